@@ -1,0 +1,7 @@
+#include "app/main.h"
+
+namespace zelvar {
+
+void main() {}
+
+}  // namespace zelvar
