@@ -1,10 +1,16 @@
-# zelvar_add_test(NAME name SOURCES ... LIBS ... [XVFB])
-# A GoogleTest executable registered with CTest. GUI tests run on Qt's offscreen platform;
-# XVFB ones get a real X server of their own through xvfb-run.
+# zelvar_add_test(NAME name SOURCES ... LIBS ... [GUI] [XVFB])
+# A GoogleTest executable registered with CTest. GUI suites get a QApplication and run on
+# Qt's offscreen platform; XVFB ones get a real X server of their own through xvfb-run.
 function(zelvar_add_test)
-  cmake_parse_arguments(T "XVFB" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;XVFB" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(T_GUI OR T_XVFB)
+    target_sources(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp")
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   zelvar_warnings(${T_NAME})
   if(T_XVFB)
