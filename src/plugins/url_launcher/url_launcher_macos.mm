@@ -1,0 +1,78 @@
+#include "plugins/url_launcher/url_launcher_macos.h"
+
+#import <AppKit/AppKit.h>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <QPointer>
+#include <QUrl>
+
+#include "plugins/url_launcher/launch_address.h"
+#include "plugins/url_launcher/pending_launch.h"
+
+namespace url_launcher {
+namespace {
+
+// Autoreleased; the caller holds a pool.
+NSURL* toNative(const QString& text) {
+  NSURL* url = parseLaunchAddress(text).toNSURL();
+  if (!url) throw std::invalid_argument("Cannot open \"" + text.toStdString() + "\": macOS cannot read the address");
+  return url;
+}
+
+}  // namespace
+
+UrlLauncherMacos::UrlLauncherMacos(std::chrono::milliseconds launchTimeout)
+    : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout) {}
+
+material::Future<bool> UrlLauncherMacos::canLaunch(const QString& url) {
+  @autoreleasepool {
+    try {
+      NSURL* app = [[NSWorkspace sharedWorkspace] URLForApplicationToOpenURL:toNative(url)];
+      return material::makeReadyFuture(app != nil);
+    } catch (...) {
+      return material::makeFailedFuture<bool>(std::current_exception());
+    }
+  }
+}
+
+material::Future<bool> UrlLauncherMacos::launch(const QString& url, LaunchMode) {
+  @autoreleasepool {
+    NSURL* target = nil;
+    try {
+      target = toNative(url);
+    } catch (...) {
+      return material::makeFailedFuture<bool>(std::current_exception());
+    }
+    NSWorkspace* workspace = [NSWorkspace sharedWorkspace];
+    if (![workspace URLForApplicationToOpenURL:target]) return material::makeReadyFuture(false);
+    if (@available(macOS 10.15, *)) {
+      auto* request = new PendingLaunch(url, launchTimeout_);
+      auto answer = request->future();
+      QPointer<PendingLaunch> pending(request);
+      const QString text = url;
+      [workspace openURL:target
+           configuration:[NSWorkspaceOpenConfiguration configuration]
+       completionHandler:^(NSRunningApplication*, NSError* error) {
+         // Called on a queue of AppKit's choosing; post() takes the answer to the UI thread.
+         if (!error) {
+           PendingLaunch::post(pending, true);
+         } else {
+           const std::string reason = QString::fromNSString(error.localizedDescription).toStdString();
+           PendingLaunch::post(pending, false, std::make_exception_ptr(std::runtime_error(
+                                                   "Could not open \"" + text.toStdString() + "\": " + reason)));
+         }
+       }];
+      return answer;
+    }
+    return material::makeFailedFuture<bool>(
+        std::runtime_error("Opening \"" + url.toStdString() + "\" needs macOS 10.15 or later"));
+  }
+}
+
+void UrlLauncherMacos::registerWith() { setInstance(std::make_unique<UrlLauncherMacos>()); }
+
+}  // namespace url_launcher

@@ -1,0 +1,69 @@
+#include "plugins/url_launcher/url_launcher_windows.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <QPointer>
+#include <QUrl>
+
+#include "plugins/url_launcher/launch_address.h"
+#include "plugins/url_launcher/pending_launch.h"
+
+namespace url_launcher {
+
+UrlLauncherWindows::UrlLauncherWindows(std::chrono::milliseconds launchTimeout)
+    : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout) {}
+
+material::Future<bool> UrlLauncherWindows::canLaunch(const QString& url) {
+  try {
+    const std::wstring scheme = parseLaunchAddress(url).scheme().toStdWString();
+    DWORD length = 0;
+    // Without a buffer a found command answers S_FALSE and its length.
+    const HRESULT found =
+        AssocQueryStringW(ASSOCF_IS_PROTOCOL, ASSOCSTR_COMMAND, scheme.c_str(), nullptr, nullptr, &length);
+    return material::makeReadyFuture(SUCCEEDED(found) && length > 0);
+  } catch (...) {
+    return material::makeFailedFuture<bool>(std::current_exception());
+  }
+}
+
+material::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode) {
+  std::wstring target;
+  try {
+    target = parseLaunchAddress(url).toString(QUrl::FullyEncoded).toStdWString();
+  } catch (...) {
+    return material::makeFailedFuture<bool>(std::current_exception());
+  }
+  auto* request = new PendingLaunch(url, launchTimeout_);
+  auto answer = request->future();
+  try {
+    std::thread([target = std::move(target), text = url, pending = QPointer<PendingLaunch>(request)] {
+      // Handlers may be shell extensions, which need COM on the calling thread.
+      const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+      const auto code = reinterpret_cast<INT_PTR>(
+          ShellExecuteW(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+      if (SUCCEEDED(com)) CoUninitialize();
+      if (code > 32) return PendingLaunch::post(pending, true);
+      if (code == SE_ERR_NOASSOC) return PendingLaunch::post(pending, false);
+      PendingLaunch::post(pending, false,
+                          std::make_exception_ptr(std::runtime_error(
+                              "Could not open \"" + text.toStdString() + "\": ShellExecute failed with code " +
+                              std::to_string(code))));
+    }).detach();
+  } catch (...) {  // no thread to be had
+    request->settle(false, std::current_exception());
+  }
+  return answer;
+}
+
+void UrlLauncherWindows::registerWith() { setInstance(std::make_unique<UrlLauncherWindows>()); }
+
+}  // namespace url_launcher
