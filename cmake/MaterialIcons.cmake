@@ -1,0 +1,17 @@
+# material_add_icons(<target> ICONS name...)
+# Embeds the named outlined icons of the Material icon set (npm @material-design-icons/svg,
+# installed by scripts/setup) into <target> as :/material/icons/outlined/<name>.svg.
+function(material_add_icons target)
+  cmake_parse_arguments(I "" "" "ICONS" ${ARGN})
+  set(dir "${ZELVAR_NODE_MODULES}/@material-design-icons/svg/outlined")
+  set(files "")
+  foreach(name IN LISTS I_ICONS)
+    set(svg "${dir}/${name}.svg")
+    if(NOT EXISTS "${svg}")
+      message(FATAL_ERROR "Material icon '${name}' not found at ${svg}. Run scripts/setup (npm ci) first.")
+    endif()
+    set_source_files_properties("${svg}" PROPERTIES QT_RESOURCE_ALIAS "${name}.svg")
+    list(APPEND files "${svg}")
+  endforeach()
+  qt_add_resources(${target} "${target}_icons" PREFIX "/material/icons/outlined" BASE "${dir}" FILES ${files})
+endfunction()

@@ -1,0 +1,176 @@
+#include "app/desktop_app.h"
+
+#include <stdexcept>
+
+#include <QUrl>
+
+#include "app/app_constants.h"
+#include "material/about_dialog.h"
+#include "material/async/task.h"
+#include "material/button.h"
+#include "material/card.h"
+#include "material/column.h"
+#include "material/dialogs.h"
+#include "material/icon.h"
+#include "material/page_frame.h"
+#include "material/stateless_screen.h"
+#include "material/text.h"
+#include "plugins/url_launcher/url_launcher_platform.h"
+
+namespace zelvar {
+
+namespace {
+
+using material::BuildContext;
+using material::Button;
+
+// Light blues around the brand colour; the muted text colour is the brand's own.
+constexpr material::color::Argb pageTint = 0xFFEEF4FF;
+constexpr material::color::Argb cardOutline = 0xFFD6E2F0;
+constexpr material::color::Argb tileFill = 0xFFF2F6FE;
+constexpr material::color::Argb titleNavy = 0xFF0B1F3A;
+constexpr material::color::Argb mutedText = 0xFF6B7F95;
+constexpr qreal cornerRadius = 20;
+constexpr int cardMaxWidth = 520;
+constexpr int cardPadding = 32;
+
+QColor qcolor(material::color::Argb argb) { return material::toQColor(argb); }
+
+std::unique_ptr<QWidget> buildAboutDialog(const BuildContext& context) {
+  return std::make_unique<material::AboutDialog>(context, material::AboutDialog::Options{
+                                                              .applicationName = appName,
+                                                              .applicationVersion = appVersion,
+                                                              .applicationLegalese = appLegalese,
+                                                          });
+}
+
+// The application's only page: the home card on a tinted page.
+class DesktopHome final : public material::StatelessScreen {
+ public:
+  std::unique_ptr<QWidget> build(const BuildContext& context) const override {
+    return std::make_unique<material::PageFrame>(context, material::PageFrame::Options{
+                                                              .background = qcolor(pageTint),
+                                                              .body = createHomeCard(context),
+                                                              .maxBodyWidth = cardMaxWidth,
+                                                              .objectName = "homePage",
+                                                          });
+  }
+
+ private:
+  QWidget* createHomeCard(const BuildContext& context) const {
+    auto* content = new material::Column({
+        .children = {
+            {.widget = createEmblem(), .alignment = Qt::AlignHCenter},
+            {.widget = createTitle(context), .gapBefore = 20},
+            {.widget = createDescription(context), .gapBefore = 8},
+            {.widget = createOpenButton(context), .gapBefore = 28},
+            {.widget = createAboutButton(context), .gapBefore = 12},
+            {.widget = createAddressLine(context), .gapBefore = 20},
+        },
+        .padding = {cardPadding, cardPadding, cardPadding, cardPadding},
+        .objectName = "homeCardContent",
+    });
+    return new material::Card(context, {
+                                           .color = Qt::white,
+                                           .elevation = 0,
+                                           .radius = cornerRadius,
+                                           .outline = qcolor(cardOutline),
+                                           .child = content,
+                                           .objectName = "homeCard",
+                                       });
+  }
+
+  static QWidget* createEmblem() {
+    return new material::Tile({
+        .size = 90,
+        .color = qcolor(tileFill),
+        .radius = cornerRadius,
+        .outline = qcolor(cardOutline),
+        .child = new material::Icon({.name = "school", .size = 50, .color = qcolor(brandColor), .objectName = "emblemIcon"}),
+        .objectName = "emblem",
+    });
+  }
+
+  static QWidget* createTitle(const BuildContext& context) {
+    return new material::Text(context, {
+                                           .text = appName,
+                                           .size = 28,
+                                           .weight = 800,
+                                           .color = qcolor(titleNavy),
+                                           .alignment = Qt::AlignCenter,
+                                           .objectName = "title",
+                                       });
+  }
+
+  static QWidget* createDescription(const BuildContext& context) {
+    return new material::Text(context, {
+                                           .text = "Malaka oshirish va ta'lim monitoring platformasi",
+                                           .size = 14,
+                                           .color = qcolor(mutedText),
+                                           .alignment = Qt::AlignCenter,
+                                           .wrap = true,
+                                           .objectName = "description",
+                                       });
+  }
+
+  QWidget* createOpenButton(const BuildContext& context) const {
+    return new Button(context, {
+                                   .variant = Button::Variant::filled,
+                                   .label = "Platformani ochish",
+                                   .icon = "open_in_new",
+                                   .onPressed = [this] { openWeb(); },
+                                   .background = qcolor(brandColor),
+                                   .labelStyle = material::TextStyle{.size = 15, .weight = 600, .lineHeight = 20, .letterSpacing = 0.2},
+                                   .padding = QMargins{24, 8, 24, 8},
+                                   .objectName = "openPlatformButton",
+                               });
+  }
+
+  static QWidget* createAboutButton(const BuildContext& context) {
+    return new Button(context, {
+                                   .variant = Button::Variant::outlined,
+                                   .label = "Ilova haqida",
+                                   .icon = "info",
+                                   .onPressed = [context] { material::showDialog(context, &buildAboutDialog); },
+                                   .objectName = "aboutButton",
+                               });
+  }
+
+  static QWidget* createAddressLine(const BuildContext& context) {
+    return new material::Text(context, {
+                                           .text = platformUrl,
+                                           .size = 13,
+                                           .color = qcolor(mutedText),
+                                           .alignment = Qt::AlignCenter,
+                                           .objectName = "addressLine",
+                                       });
+  }
+
+  // Asks whether the platform's address can be opened and, only on a yes, opens it in the
+  // desktop's browser. Shows nothing; a failure ends this run only.
+  material::Task openWeb() const {
+    const QUrl url(QString::fromUtf8(platformUrl), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+      throw std::invalid_argument("the platform address is not a valid absolute URL: " + url.errorString().toStdString());
+    const QString address = url.toString(QUrl::FullyEncoded);
+    using url_launcher::UrlLauncherPlatform;
+    if (!co_await UrlLauncherPlatform::instance().canLaunch(address)) co_return;
+    co_await UrlLauncherPlatform::instance().launch(address, url_launcher::LaunchMode::externalApplication);
+  }
+};
+
+constexpr DesktopHome desktopHome{};
+
+}  // namespace
+
+material::AppShell DesktopApp::build(const BuildContext&) const {
+  return {
+      .title = appName,
+      .theme = material::Theme::fromSeed(brandColor, appFontFamily),
+      .themeAnimation = {.duration = std::chrono::milliseconds(200), .curve = QEasingCurve::Linear},
+      .home = &desktopHome,
+      .supportedLocales = {QLocale(QLocale::English, QLocale::UnitedStates)},
+  };
+}
+
+}  // namespace zelvar

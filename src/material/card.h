@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+
+#include <QWidget>
+
+#include "material/build_context.h"
+
+namespace material {
+
+// A Material 3 card: a flat rounded surface with an optional outline drawn inside its edge,
+// holding one child within the toolkit's outer margin.
+class Card final : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    std::optional<QColor> color;  // unset: the theme's surface-container-low
+    qreal elevation = 0;
+    std::optional<qreal> radius;  // unset: the theme's card radius
+    std::optional<QColor> outline;
+    qreal outlineWidth = 1;
+    std::optional<int> margin;    // unset: the theme's card margin
+    QWidget* child = nullptr;
+    QString objectName;
+  };
+
+  Card(const BuildContext& context, Options options, QWidget* parent = nullptr);
+
+  // The painted surface, without the outer margin.
+  QRect surfaceRect() const;
+  QColor color() const { return color_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor color_;
+  std::optional<QColor> outline_;
+  qreal outlineWidth_;
+  qreal radius_;
+  int margin_;
+};
+
+// A square tile with rounded corners, a fill and an inner outline, holding one child centred.
+class Tile final : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    int size = 48;
+    QColor color;
+    qreal radius = 12;
+    std::optional<QColor> outline;
+    qreal outlineWidth = 1;
+    QWidget* child = nullptr;
+    QString objectName;
+  };
+
+  explicit Tile(Options options, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Options options_;
+};
+
+// Paints a rounded rectangle filled with `fill` and an outline of `width` inside its edge.
+void paintOutlinedSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
+                          const std::optional<QColor>& outline, qreal width);
+
+}  // namespace material

@@ -1,0 +1,48 @@
+#include "material/icon.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace material {
+
+Icon::Icon(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
+  setObjectName(options_.objectName);
+  setFixedSize(options_.size, options_.size);
+  setAccessibleName(options_.name);
+}
+
+QString Icon::resourcePath(const QString& name) {
+  return QStringLiteral(":/material/icons/outlined/%1.svg").arg(name);
+}
+
+QPixmap Icon::render(const QString& name, int size, const QColor& color, qreal dpr) {
+  QSvgRenderer svg(resourcePath(name));
+  if (!svg.isValid()) {
+    qWarning("Material icon \"%s\" is not embedded in this build", qPrintable(name));
+    return {};
+  }
+  const int device = qRound(size * dpr);
+  QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter, QRectF(0, 0, device, device));
+    // Keep the icon's coverage, replace its colour.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+  }
+  image.setDevicePixelRatio(dpr);
+  return QPixmap::fromImage(std::move(image));
+}
+
+void Icon::paintEvent(QPaintEvent*) {
+  const qreal dpr = devicePixelRatioF();
+  if (cache_.isNull() || !qFuzzyCompare(cache_.devicePixelRatio(), dpr))
+    cache_ = render(options_.name, options_.size, options_.color, dpr);
+  if (cache_.isNull()) return;
+  QPainter(this).drawPixmap(0, 0, cache_);
+}
+
+}  // namespace material

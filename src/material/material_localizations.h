@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace material {
+
+// The toolkit's own texts. US English is built in and is what every locale gets: the
+// toolkit ships no other translation.
+struct MaterialLocalizations {
+  QString viewLicensesButtonLabel;
+  QString closeButtonLabel;
+  QString backButtonLabel;
+  QString licensesPageTitle;
+  QString poweredByLine;
+  QString licenseCount(int count) const;
+
+  static const MaterialLocalizations& of(const QLocale& locale);
+};
+
+}  // namespace material

@@ -1,0 +1,58 @@
+#include "material/navigator.h"
+
+#include <QApplication>
+
+#include "material/route.h"
+
+namespace material {
+
+Navigator::Navigator(const Theme& theme, QWidget* parent) : QWidget(parent), theme_(&theme) {
+  setObjectName("navigator");
+}
+
+Navigator::~Navigator() = default;
+
+void Navigator::push(Route* route, int transitionMs) {
+  const bool first = routes_.empty();
+  route->rememberFocus(QApplication::focusWidget());
+  route->setGeometry(rect());
+  routes_.push_back(route);
+  route->show();
+  route->raise();
+  if (!first) route->focusFirst();
+  // What an opaque route covers is hidden once it is fully in, so nothing below paints.
+  route->enter(first ? 0 : transitionMs, [this] { updateVisibility(); });
+  emit changed();
+}
+
+void Navigator::pop() {
+  if (routes_.size() < 2) return;
+  Route* route = routes_.back();
+  if (route->isClosing()) return;
+  routes_.pop_back();
+  updateVisibility();
+  if (QWidget* back = route->rememberedFocus(); back && back->isVisible())
+    back->setFocus(Qt::OtherFocusReason);
+  else
+    top()->focusFirst();
+  const int duration = route->isOpaque() ? theme_->pages.transitionMs : theme_->dialogs.transitionMs;
+  route->setAttribute(Qt::WA_TransparentForMouseEvents);
+  route->leave(duration, [route] { route->deleteLater(); });
+  emit changed();
+}
+
+void Navigator::updateVisibility() {
+  // Routes under the topmost opaque one can't be seen; hiding them keeps them from painting.
+  bool covered = false;
+  for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+    (*it)->setVisible(!covered);
+    if ((*it)->isOpaque() && !(*it)->isClosing()) covered = true;
+  }
+}
+
+void Navigator::resizeEvent(QResizeEvent*) {
+  for (QObject* child : children())
+    if (auto* route = qobject_cast<Route*>(child)) route->setGeometry(rect());
+}
+
+}  // namespace material

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include <QWidget>
+
+#include "material/theme.h"
+
+namespace material {
+
+class Route;
+
+// The shell's page stack: the home page at the bottom, dialogs and pages pushed over it.
+// Only the top route takes input.
+class Navigator final : public QWidget {
+  Q_OBJECT
+
+ public:
+  Navigator(const Theme& theme, QWidget* parent);
+  ~Navigator() override;
+
+  const Theme& theme() const { return *theme_; }
+
+  // Lays `route` over the others and moves keyboard focus into it. The first route pushed is
+  // the home page and comes in without a transition.
+  void push(Route* route, int transitionMs);
+  // Closes the top route, unless it is the home page; focus returns where it was before.
+  void pop();
+
+  int depth() const { return static_cast<int>(routes_.size()); }
+  Route* top() const { return routes_.empty() ? nullptr : routes_.back(); }
+  Route* routeAt(int index) const { return routes_.at(static_cast<std::size_t>(index)); }
+
+ signals:
+  // The stack has settled after a push or a pop.
+  void changed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void updateVisibility();
+
+  const Theme* theme_;
+  std::vector<Route*> routes_;
+};
+
+}  // namespace material

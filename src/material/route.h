@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
+namespace material {
+
+class Navigator;
+
+// One entry of the shell's page stack: a layer over the whole shell that takes all input
+// while it is on top, keeps keyboard focus inside itself and fades in and out.
+class Route : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Route(Navigator& navigator);
+
+  // Whether the route hides everything below it once it has come in.
+  virtual bool isOpaque() const = 0;
+  // Whether Escape (and, for pages, Alt+Left) may close it.
+  virtual bool isPoppable() const { return true; }
+
+  Navigator& navigator() const { return *navigator_; }
+  bool isClosing() const { return closing_; }
+
+  // Called by the navigator.
+  void enter(int durationMs, std::function<void()> done);
+  void leave(int durationMs, std::function<void()> done);
+  void rememberFocus(QWidget* widget) { previousFocus_ = widget; }
+  QWidget* rememberedFocus() const { return previousFocus_; }
+  // Moves keyboard focus to the route's first control, or to the route itself.
+  void focusFirst();
+
+ protected:
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void fade(qreal from, qreal to, int durationMs, std::function<void()> done);
+
+  Navigator* navigator_;
+  QPointer<QWidget> previousFocus_;
+  QGraphicsOpacityEffect* effect_ = nullptr;
+  QVariantAnimation* animation_ = nullptr;
+  bool closing_ = false;
+};
+
+}  // namespace material
