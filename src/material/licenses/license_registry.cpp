@@ -1,0 +1,144 @@
+#include "material/licenses/license_registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QStringDecoder>
+
+namespace material {
+
+namespace {
+
+constexpr qint64 kMaxIndexBytes = 1024 * 1024;
+
+struct ReadResult {
+  QByteArray bytes;
+  QString error;  // empty on success
+};
+
+// Refuses anything but a regular file first: opening a FIFO or device could block forever.
+ReadResult readRegularFile(const QString& path, qint64 maxBytes) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    return {.error = QStringLiteral("not found")};
+  }
+  if (!info.isFile()) {
+    return {.error = QStringLiteral("not a regular file")};
+  }
+  if (info.size() > maxBytes) {
+    return {.error = QStringLiteral("too large (%1 bytes)").arg(info.size())};
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return {.error = file.errorString()};
+  }
+  QByteArray bytes = file.read(maxBytes + 1);
+  if (bytes.size() > maxBytes) {
+    return {.error = QStringLiteral("too large")};
+  }
+  if (file.error() != QFileDevice::NoError) {
+    return {.error = file.errorString()};
+  }
+  return {.bytes = std::move(bytes)};
+}
+
+// Index entries name files beside the index; anything that could reach elsewhere is refused.
+bool isPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+LicenseNotice errorNotice(const QString& message) { return {.error = message}; }
+
+LicenseNotice readNotice(const QString& root, const QString& fileName) {
+  if (!isPlainFileName(fileName)) {
+    return errorNotice(
+        QStringLiteral("The index names an invalid license file \"%1\".").arg(fileName));
+  }
+  const ReadResult read = readRegularFile(root + fileName, LicenseRegistry::kMaxNoticeBytes);
+  if (!read.error.isEmpty()) {
+    return errorNotice(
+        QStringLiteral("The license text %1 could not be read: %2.").arg(fileName, read.error));
+  }
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder(read.bytes);
+  if (decoder.hasError()) {
+    return errorNotice(
+        QStringLiteral("The license text %1 is not valid UTF-8 text.").arg(fileName));
+  }
+  if (text.trimmed().isEmpty()) {
+    return errorNotice(QStringLiteral("The license text %1 is empty.").arg(fileName));
+  }
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return {.text = std::move(text)};
+}
+
+LicensePackage readPackage(const QString& root, const QJsonValue& entry, qsizetype position) {
+  const QString fallbackName = QStringLiteral("Package %1").arg(position + 1);
+  if (!entry.isObject()) {
+    return {.name = fallbackName,
+            .notices = {
+                errorNotice(QStringLiteral("The index entry of this package is not an object."))}};
+  }
+  const QJsonObject object = entry.toObject();
+  LicensePackage package{.name = object.value(QLatin1String("name")).toString().trimmed()};
+  if (package.name.isEmpty()) {
+    package.name = fallbackName;
+    package.notices.push_back(errorNotice(QStringLiteral("The index gives this package no name.")));
+  }
+  const QJsonValue licenses = object.value(QLatin1String("licenses"));
+  if (!licenses.isArray() || licenses.toArray().isEmpty()) {
+    package.notices.push_back(
+        errorNotice(QStringLiteral("The index lists no license texts for this package.")));
+    return package;
+  }
+  for (const QJsonValue& file : licenses.toArray()) {
+    if (!file.isString()) {
+      package.notices.push_back(
+          errorNotice(QStringLiteral("The index names a license file that is not a string.")));
+      continue;
+    }
+    package.notices.push_back(readNotice(root, file.toString()));
+  }
+  return package;
+}
+
+std::vector<LicensePackage> indexError(const QString& message) {
+  return {{.name = QStringLiteral("License notices"), .notices = {errorNotice(message)}}};
+}
+
+}  // namespace
+
+std::vector<LicensePackage> LicenseRegistry::load(const QString& root) {
+  const QString dir = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+  const QString indexPath = dir + QLatin1String("index.json");
+  const ReadResult read = readRegularFile(indexPath, kMaxIndexBytes);
+  if (!read.error.isEmpty()) {
+    return indexError(QStringLiteral("The list of license notices %1 could not be read: %2.")
+                          .arg(indexPath, read.error));
+  }
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    return indexError(
+        QStringLiteral("The list of license notices %1 is not valid JSON: %2 at offset %3.")
+            .arg(indexPath, parseError.errorString())
+            .arg(parseError.offset));
+  }
+  if (!document.isArray()) {
+    return indexError(
+        QStringLiteral("The list of license notices %1 is not a JSON array.").arg(indexPath));
+  }
+  const QJsonArray entries = document.array();
+  std::vector<LicensePackage> packages;
+  packages.reserve(static_cast<std::size_t>(entries.size()));
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    packages.push_back(readPackage(dir, entries.at(i), i));
+  }
+  return packages;
+}
+
+}  // namespace material
