@@ -1,8 +1,10 @@
-# zelvar_add_test(NAME name SOURCES ... LIBS ... [GUI] [XVFB])
+# zelvar_add_test(NAME name SOURCES ... LIBS ... [GUI] [XVFB] [ENV VAR=value...])
 # A GoogleTest executable registered with CTest. GUI suites get a QApplication and run on
 # Qt's offscreen platform; XVFB ones get a real X server of their own through xvfb-run.
 function(zelvar_add_test)
-  cmake_parse_arguments(T "GUI;XVFB" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;XVFB" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  # Tests see a plain English locale unless they ask for another.
+  set(env "LC_ALL=C.UTF-8" ${T_ENV})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(T_GUI OR T_XVFB)
@@ -18,10 +20,10 @@ function(zelvar_add_test)
     add_test(NAME ${T_NAME}
       COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8" TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;${env}" TIMEOUT 300)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${env}" TIMEOUT 300)
   endif()
 endfunction()

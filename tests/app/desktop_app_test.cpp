@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "app/app_constants.h"
+#include "app/desktop_app.h"
+#include "material/app_shell.h"
+
+namespace {
+
+material::AppShell buildShell() {
+  const material::Theme none;
+  return zelvar::desktopApp.build(material::BuildContext(none, nullptr));
+}
+
+TEST(DesktopAppTest, ShellCarriesTheApplicationsSettings) {
+  const material::AppShell shell = buildShell();
+  EXPECT_EQ(shell.title, "Zelvar");
+  EXPECT_EQ(shell.theme, material::Theme::fromSeed(zelvar::brandColor, "Sora"));
+  EXPECT_EQ(shell.theme.colors.primary, 0xFF4A5C92u);
+  EXPECT_EQ(shell.theme.text.bodyMedium.family, "Sora");
+  EXPECT_FALSE(shell.darkTheme || shell.highContrastTheme || shell.highContrastDarkTheme);
+  EXPECT_EQ(shell.themeMode, material::ThemeMode::system);
+  EXPECT_EQ(shell.themeAnimation, (material::ThemeAnimation{std::chrono::milliseconds(200), QEasingCurve::Linear}));
+  EXPECT_FALSE(shell.locale);
+  EXPECT_EQ(shell.supportedLocales, std::vector<QLocale>{QLocale(QLocale::English, QLocale::UnitedStates)});
+  EXPECT_FALSE(shell.color);
+  EXPECT_NE(shell.home, nullptr);
+}
+
+TEST(DesktopAppTest, EveryBuildYieldsAnEqualShellWithTheSameHome) {
+  const material::AppShell a = buildShell();
+  const material::AppShell b = buildShell();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.home, b.home);
+}
+
+TEST(DesktopAppTest, EveryAppearanceAndLanguageGetsTheLightThemeInUsEnglish) {
+  const material::AppShell shell = buildShell();
+  for (const bool dark : {false, true})
+    for (const bool contrast : {false, true})
+      EXPECT_EQ(&material::resolveTheme(shell, {.dark = dark, .highContrast = contrast}), &shell.theme);
+  for (const QStringList& languages : {QStringList{"uz-Latn-UZ", "ru-RU"}, QStringList{"en-GB"},
+                                       QStringList{"ar-EG"}, QStringList{}}) {
+    const QLocale locale = material::resolveLocale(shell, languages);
+    EXPECT_EQ(locale, QLocale(QLocale::English, QLocale::UnitedStates)) << languages.join(',').toStdString();
+    EXPECT_EQ(locale.textDirection(), Qt::LeftToRight);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "material/binding.h"
+#include "material/host_view.h"
+#include "material/navigator.h"
+#include "material/route.h"
+#include "material/shell_view.h"
+
+namespace testing_support {
+
+// A host that records what the toolkit hands it and shows the content as its own window.
+class TestHost final : public material::HostView {
+ public:
+  void setContent(std::unique_ptr<QWidget> content) override {
+    content_ = std::move(content);
+    content_->resize(size);
+    content_->show();
+    ++contentCount;
+  }
+  void setApplicationLabel(const QString& text, const QColor& color) override {
+    label = text;
+    labelColor = color;
+  }
+  void setSystemOverlayStyle(const material::SystemOverlayStyle& s) override { styles.push_back(s); }
+
+  QWidget* content() const { return content_.get(); }
+  material::ShellView* shell() const { return qobject_cast<material::ShellView*>(content_.get()); }
+  material::Navigator& navigator() const { return shell()->navigator(); }
+
+  QSize size{800, 600};
+  int contentCount = 0;
+  QString label;
+  QColor labelColor;
+  std::vector<material::SystemOverlayStyle> styles;
+
+ private:
+  std::unique_ptr<QWidget> content_;
+};
+
+// Waits until every route transition has finished and closed routes are gone.
+inline bool settle(material::Navigator& navigator, int timeoutMs = 3000) {
+  return QTest::qWaitFor(
+      [&] {
+        int routes = 0;
+        for (QObject* child : navigator.children())
+          if (qobject_cast<material::Route*>(child)) ++routes;
+        return routes == navigator.depth() && !navigator.top()->graphicsEffect();
+      },
+      timeoutMs);
+}
+
+template <typename T = QWidget>
+T* find(QWidget* root, const QString& objectName) {
+  return root ? root->findChild<T*>(objectName) : nullptr;
+}
+
+// A click in the middle of a widget, or at `pos` within it.
+inline void click(QWidget* widget, std::optional<QPoint> pos = std::nullopt) {
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos.value_or(widget->rect().center()));
+}
+
+}  // namespace testing_support
