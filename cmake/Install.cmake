@@ -1,0 +1,118 @@
+# Install layout of the zelvar executable and its desktop integration: on Linux the desktop
+# entry, the icon, AppStream metadata, the licence notices and the Sora weight rule; on macOS
+# the application bundle; on Windows the GUI subsystem and the icon.
+# Include after add_subdirectory(src), so that the zelvar target exists.
+include_guard(GLOBAL)
+include(GNUInstallDirs)
+
+if(NOT TARGET zelvar)
+  message(FATAL_ERROR "Install.cmake: include it after the zelvar target is made")
+endif()
+if(NOT TARGET zelvar_icons)
+  add_subdirectory("${PROJECT_SOURCE_DIR}/tools/icon_render" "${PROJECT_BINARY_DIR}/tools/icon_render")
+endif()
+add_dependencies(zelvar zelvar_icons)
+
+# Facts shared by the desktop entry, the metadata, the bundle and the packages.
+set(ZELVAR_APP_NAME "Zelvar")
+set(ZELVAR_APP_SUMMARY "Malaka oshirish va ta'lim monitoring platformasi")
+set(ZELVAR_EXECUTABLE "zelvar")
+set(ZELVAR_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
+set(ZELVAR_LICENSE "MIT")
+set(ZELVAR_COPYRIGHT "© 2026 Zelvar")
+set(ZELVAR_RELEASE_DATE "2026-12-18")
+set(ZELVAR_SCREENSHOT_URL "https://zelvar.uz/desktop/screenshot.png")
+# Qt's xcb sets WM_CLASS to (executable name, application name): "zelvar", "Zelvar".
+set(ZELVAR_WM_CLASS "Zelvar")
+set(ZELVAR_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/${ZELVAR_EXECUTABLE}")
+
+set(_pkg_src "${PROJECT_SOURCE_DIR}/packaging")
+set(_pkg_bin "${PROJECT_BINARY_DIR}/packaging")
+
+# The licence notices as the app packs them (cmake/LicenseNotices.cmake), for installing as files.
+set(ZELVAR_LICENSE_FILES "")
+foreach(_t IN ITEMS zelvar_license_notices zelvar zelvar_app)
+  if(TARGET ${_t})
+    get_target_property(_files ${_t} ZELVAR_LICENSE_FILES)
+    if(_files)
+      list(APPEND ZELVAR_LICENSE_FILES ${_files})
+    endif()
+  endif()
+endforeach()
+
+install(TARGETS zelvar
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+  BUNDLE DESTINATION .)
+
+if(APPLE)
+  # Zelvar.app, with the Info.plist filled in here (CMake substitutes the executable's name).
+  set_target_properties(zelvar PROPERTIES MACOSX_BUNDLE ON OUTPUT_NAME "${ZELVAR_APP_NAME}")
+  configure_file("${_pkg_src}/macos/Info.plist.in" "${_pkg_bin}/Info.plist.in" @ONLY)
+  set_target_properties(zelvar PROPERTIES MACOSX_BUNDLE_INFO_PLIST "${_pkg_bin}/Info.plist.in")
+
+  set(_icns "${_pkg_bin}/${ZELVAR_APP_ID}.icns")
+  add_custom_command(OUTPUT "${_icns}"
+    COMMAND iconutil -c icns -o "${_icns}" "${ZELVAR_ICON_ICONSET}"
+    DEPENDS ${ZELVAR_ICON_ICONSET_FILES}
+    COMMENT "Making the macOS application icon"
+    VERBATIM)
+  add_custom_target(zelvar_icns DEPENDS "${_icns}")
+  add_dependencies(zelvar_icns zelvar_icons)
+  add_dependencies(zelvar zelvar_icns)
+  # Source properties are per directory: set them where zelvar is defined.
+  target_sources(zelvar PRIVATE "${_icns}" ${ZELVAR_LICENSE_FILES})
+  set_source_files_properties("${_icns}" TARGET_DIRECTORY zelvar PROPERTIES
+    GENERATED ON MACOSX_PACKAGE_LOCATION Resources)
+  if(ZELVAR_LICENSE_FILES)
+    set_source_files_properties(${ZELVAR_LICENSE_FILES} TARGET_DIRECTORY zelvar PROPERTIES
+      MACOSX_PACKAGE_LOCATION Resources/licenses)
+  endif()
+elseif(WIN32)
+  set_target_properties(zelvar PROPERTIES WIN32_EXECUTABLE ON)
+  configure_file("${_pkg_src}/windows/zelvar.rc.in" "${_pkg_bin}/zelvar.rc" @ONLY)
+  target_sources(zelvar PRIVATE "${_pkg_bin}/zelvar.rc")  # its .ico comes from zelvar_icons
+  install(FILES ${ZELVAR_LICENSE_FILES} DESTINATION licenses)
+endif()
+
+if(APPLE OR WIN32)
+  # macdeployqt / windeployqt: put the Qt libraries and plug-ins next to the program.
+  qt_generate_deploy_app_script(TARGET zelvar FILENAME_VARIABLE _deploy NO_UNSUPPORTED_PLATFORM_ERROR)
+  install(SCRIPT "${_deploy}")
+  return()
+endif()
+
+# Linux and other freedesktop systems.
+configure_file("${_pkg_src}/linux/${ZELVAR_APP_ID}.desktop.in" "${_pkg_bin}/${ZELVAR_APP_ID}.desktop" @ONLY)
+configure_file("${_pkg_src}/linux/${ZELVAR_APP_ID}.metainfo.xml.in"
+  "${_pkg_bin}/${ZELVAR_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${_pkg_bin}/${ZELVAR_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${_pkg_bin}/${ZELVAR_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${ZELVAR_ICON_SVG}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(DIRECTORY "${ZELVAR_ICON_DIR}/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+
+# Debian's machine-readable copyright: the program's licence and the icon's.
+install(FILES "${_pkg_src}/linux/debian/copyright" DESTINATION "${ZELVAR_DOC_DIR}")
+if(ZELVAR_LICENSE_FILES)
+  install(FILES ${ZELVAR_LICENSE_FILES} DESTINATION "${ZELVAR_DOC_DIR}/licenses")
+endif()
+
+# The Sora weight rule, in fontconfig's conf.avail and enabled by a link in conf.d. With the
+# prefix /usr (the Debian package) the link goes to /etc/fonts/conf.d, as Debian's font packages
+# do; otherwise to <prefix>/etc/fonts/conf.d, relative, so that a staged or unpacked tree keeps
+# it whole.
+set(_rule "60-zelvar-sora-weights.conf")
+install(FILES "${_pkg_src}/linux/fontconfig/${_rule}" DESTINATION "${CMAKE_INSTALL_DATADIR}/fontconfig/conf.avail")
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(_conf_d \"/etc/fonts/conf.d\")
+    set(_target \"/usr/${CMAKE_INSTALL_DATADIR}/fontconfig/conf.avail/${_rule}\")
+  else()
+    set(_conf_d \"\${CMAKE_INSTALL_PREFIX}/etc/fonts/conf.d\")
+    set(_target \"../../../${CMAKE_INSTALL_DATADIR}/fontconfig/conf.avail/${_rule}\")
+  endif()
+  set(_link \"\$ENV{DESTDIR}\${_conf_d}/${_rule}\")
+  message(STATUS \"Installing: \${_link} -> \${_target}\")
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${_conf_d}\")
+  file(CREATE_LINK \"\${_target}\" \"\${_link}\" SYMBOLIC)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_link}\")
+")
