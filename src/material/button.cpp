@@ -108,6 +108,12 @@ void Button::paintEvent(QPaintEvent*) {
 }
 
 void Button::keyPressEvent(QKeyEvent* event) {
+  // Escape and Alt+arrows belong to the route (closing, going back), not to the button's
+  // own arrow-key focus moves.
+  if (event->key() == Qt::Key_Escape || (event->modifiers() & Qt::AltModifier)) {
+    event->ignore();
+    return;
+  }
   // Space is QAbstractButton's; Enter activates too, as on the web and in Material.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
     animateClick();

@@ -1,0 +1,152 @@
+#include <QLabel>
+
+#include "app_test_fixture.h"
+#include "material/button.h"
+#include "material/dialog_route.h"
+#include "material/icon.h"
+#include "material/license_page.h"
+#include "material/page_route.h"
+
+namespace zelvar_test {
+namespace {
+
+using testing_support::click;
+using testing_support::settle;
+
+class AboutDialogTest : public AppTest {
+ protected:
+  void SetUp() override { startApp(); }
+
+  material::DialogRoute* openDialog() {
+    click(widget("aboutButton"));
+    EXPECT_TRUE(settle(host.navigator()));
+    return qobject_cast<material::DialogRoute*>(host.navigator().top());
+  }
+
+  std::vector<QString> dialogTexts(QWidget* dialog) const {
+    std::vector<QString> texts;
+    for (auto* label : dialog->findChildren<QLabel*>()) texts.push_back(label->text());
+    return texts;
+  }
+
+  std::vector<QString> dialogButtons(QWidget* dialog) const {
+    std::vector<std::pair<int, QString>> buttons;
+    for (auto* b : dialog->findChildren<material::Button*>())
+      buttons.emplace_back(b->mapTo(dialog, QPoint(0, 0)).x(), b->text());
+    std::sort(buttons.begin(), buttons.end());
+    std::vector<QString> labels;
+    for (auto& [x, label] : buttons) labels.push_back(label);
+    return labels;
+  }
+};
+
+TEST_F(AboutDialogTest, ShowsNameVersionAndNoticeWithItsTwoActions) {
+  material::DialogRoute* route = openDialog();
+  ASSERT_TRUE(route);
+  EXPECT_EQ(host.navigator().depth(), 2);
+  QWidget* dialog = route->dialog();
+  const auto texts = dialogTexts(dialog);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "Zelvar");
+  EXPECT_EQ(texts[1], "1.0.0");
+  EXPECT_TRUE(texts[2].startsWith(QString(QChar(0x00A9)) + ' ')) << texts[2].toStdString();
+  EXPECT_FALSE(texts[2].at(2).isSpace());
+  EXPECT_EQ(dialogButtons(dialog), (std::vector<QString>{"View licenses", "Close"}));
+  EXPECT_TRUE(dialog->findChildren<material::Icon*>().isEmpty());
+  // Focus moved into the dialog.
+  EXPECT_TRUE(route->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(AboutDialogTest, EveryWayOfClosingLeavesTheHomeScreenAsItWas) {
+  const QImage home = host.content()->grab().toImage();
+  const std::vector<std::pair<const char*, std::function<void(material::DialogRoute*)>>> ways = {
+      {"Close", [](material::DialogRoute* r) { click(r->findChild<QWidget*>("closeButton")); }},
+      {"veil", [](material::DialogRoute* r) { click(r, QPoint(5, 5)); }},
+      {"Escape", [](material::DialogRoute*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+  };
+  for (const auto& [name, close] : ways) {
+    material::DialogRoute* route = openDialog();
+    ASSERT_TRUE(route) << name;
+    close(route);
+    ASSERT_TRUE(settle(host.navigator())) << name;
+    EXPECT_EQ(host.navigator().depth(), 1) << name;
+    EXPECT_EQ(QApplication::focusWidget(), widget("aboutButton")) << name;
+    EXPECT_EQ(host.content()->grab().toImage(), home) << name;
+  }
+  // Opening again shows the same dialog.
+  material::DialogRoute* again = openDialog();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(dialogTexts(again->dialog()).size(), 3u);
+}
+
+TEST_F(AboutDialogTest, ClicksInsideTheDialogOrOnTheCoveredCardDoNotStackOrClose) {
+  material::DialogRoute* route = openDialog();
+  ASSERT_TRUE(route);
+  click(route->dialog(), QPoint(30, 10));
+  click(route->findChild<QWidget*>("aboutVersion"));
+  ASSERT_TRUE(settle(host.navigator()));
+  EXPECT_EQ(host.navigator().depth(), 2);
+
+  // Keyboard focus stays inside the dialog.
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(route->isAncestorOf(QApplication::focusWidget()));
+  }
+  // The home card's button lies under the veil: pressing there reaches the veil only.
+  QWidget* about = widget("aboutButton");
+  const QPoint over = about->mapTo(host.content(), about->rect().center());
+  EXPECT_EQ(host.content()->childAt(over), route);
+  click(host.content()->childAt(over), route->mapFrom(host.content(), over));
+  ASSERT_TRUE(settle(host.navigator()));
+  EXPECT_LE(host.navigator().depth(), 1);
+}
+
+TEST_F(AboutDialogTest, LicencePageOpensAboveTheDialogAndBackReturnsToIt) {
+  material::DialogRoute* route = openDialog();
+  ASSERT_TRUE(route);
+  click(route->findChild<QWidget*>("viewLicensesButton"));
+  ASSERT_TRUE(settle(host.navigator()));
+  ASSERT_EQ(host.navigator().depth(), 3);
+  EXPECT_EQ(host.navigator().routeAt(1), route);
+  auto* page = host.navigator().top()->findChild<material::LicensePage*>();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->findChild<QLabel*>("licensePageTitle")->text(), "Licenses");
+  EXPECT_EQ(page->findChild<QLabel*>("licensePoweredBy")->text(), "Powered by Qt");
+  EXPECT_EQ(page->findChild<QLabel*>("licenseAppName")->text(), "Zelvar");
+  EXPECT_FALSE(page->packages().empty());
+
+  for (const auto& back : std::vector<std::function<void()>>{
+           [&] { click(page->findChild<QWidget*>("backButton")); },
+           [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); },
+           [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+       }) {
+    if (host.navigator().depth() == 2) {
+      click(route->findChild<QWidget*>("viewLicensesButton"));
+      ASSERT_TRUE(settle(host.navigator()));
+      page = host.navigator().top()->findChild<material::LicensePage*>();
+    }
+    back();
+    ASSERT_TRUE(settle(host.navigator()));
+    EXPECT_EQ(host.navigator().depth(), 2);
+    EXPECT_EQ(host.navigator().top(), route);
+    EXPECT_TRUE(route->isVisible());
+  }
+  click(route->findChild<QWidget*>("closeButton"));
+  ASSERT_TRUE(settle(host.navigator()));
+  EXPECT_EQ(host.navigator().depth(), 1);
+}
+
+TEST_F(AboutDialogTest, ToolkitTextsAreUsEnglishWhateverTheSystemLanguage) {
+  // This suite also runs under an Uzbek and Russian system language (see CMakeLists.txt).
+  material::DialogRoute* route = openDialog();
+  ASSERT_TRUE(route);
+  EXPECT_EQ(dialogButtons(route->dialog()), (std::vector<QString>{"View licenses", "Close"}));
+  EXPECT_EQ(QLocale(), QLocale(QLocale::English, QLocale::UnitedStates));
+  click(route->findChild<QWidget*>("viewLicensesButton"));
+  ASSERT_TRUE(settle(host.navigator()));
+  EXPECT_EQ(host.navigator().top()->findChild<QLabel*>("licensePageTitle")->text(), "Licenses");
+  EXPECT_EQ(host.content()->layoutDirection(), Qt::LeftToRight);
+}
+
+}  // namespace
+}  // namespace zelvar_test
