@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A throw-away desktop session for GIO: its own home and XDG folders, optionally a fake
+// browser that is the default for http and https and records what it is asked to open,
+// and stand-ins for the usual browser commands that record any call, so that a fallback
+// to a real browser shows up as a failure instead of opening one.
+class DesktopSandbox {
+ public:
+  struct Options {
+    bool browser = true;
+    // A session bus that takes connections and never answers, so launches hang.
+    bool silentBus = false;
+  };
+
+  explicit DesktopSandbox(Options options);
+  ~DesktopSandbox();
+  DesktopSandbox(const DesktopSandbox&) = delete;
+  DesktopSandbox& operator=(const DesktopSandbox&) = delete;
+
+  // Points this process's environment at the sandbox. Call it before Qt or GIO start.
+  void enter() const;
+
+  // The fake browser's arguments, one a line, in the order of its calls.
+  std::string recorded() const;
+  // The stand-ins that were called, with their arguments.
+  std::string tripwire() const;
+
+ private:
+  QString path(const QString& relative) const { return root_.filePath(relative); }
+
+  QTemporaryDir root_;
+  int busSocket_ = -1;
+};
