@@ -18,6 +18,7 @@
 namespace url_launcher {
 namespace {
 
+// What GIO made of a launch, in the launcher's terms.
 struct Outcome {
   bool opened = false;
   std::exception_ptr failure;
@@ -26,7 +27,8 @@ struct Outcome {
 // GIO reports "no application for this address" as not-supported: that is a no, not a fault.
 Outcome outcomeOf(const QByteArray& uri, gboolean ok, const GError* error) {
   if (ok) return {.opened = true, .failure = nullptr};
-  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) return {.opened = false, .failure = nullptr};
+  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED))
+    return {.opened = false, .failure = nullptr};
   const QString reason = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
   return {.opened = false, .failure = std::make_exception_ptr(std::runtime_error(
               QStringLiteral("Could not open \"%1\": %2").arg(QString::fromUtf8(uri), reason).toStdString()))};
@@ -39,6 +41,7 @@ bool loopRunsGlib() {
   return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
 }
 
+// What GIO's callback needs; the callback owns it.
 struct AsyncLaunch {
   QByteArray uri;
   QPointer<PendingLaunch> request;

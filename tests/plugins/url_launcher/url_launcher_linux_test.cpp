@@ -93,6 +93,7 @@ TEST(SilentBus, LaunchTheSystemNeverAnswersFailsAfterItsTimeout) {
   EXPECT_TRUE(noLaunchInFlight());
 }
 
+// One run of this suite: the desktop it sees, the event loop it runs on, and its tests.
 struct Scenario {
   DesktopSandbox::Options sandbox;
   bool glibLoop;
