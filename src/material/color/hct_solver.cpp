@@ -171,8 +171,8 @@ struct Vertex {
 
 // Near white (tone above about 98.5) the slice no longer holds the achromatic colour, hue
 // stops running once round the edge, and some hues have no colour there at all. Walk the
-// edge in small steps and keep the most chromatic crossing of the hue, or, when there is
-// none, the edge colour nearest in hue.
+// edge in small steps and keep the most chromatic crossing of the hue or, when there is
+// none, the least chromatic corner: the nearest to neutral that this tone has.
 LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 12>& vertices, int count, double hue) {
   LinearRgb centre{};
   for (int k = 0; k < count; ++k) {
@@ -188,8 +188,6 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 12>& vertices
   constexpr int kSteps = 16;
   LinearRgb best{};
   double bestChroma = -1.0;
-  LinearRgb nearest = vertices[0].rgb;
-  double nearestDelta = 360.0;
   for (int k = 0; k < count; ++k) {
     const LinearRgb& from = vertices[k].rgb;
     const LinearRgb& to = vertices[(k + 1) % count].rgb;
@@ -197,12 +195,7 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 12>& vertices
     double previousDelta = hueDelta(hue, vertices[k].hue);
     for (int step = 1; step <= kSteps; ++step) {
       const double s = static_cast<double>(step) / kSteps;
-      const LinearRgb rgb = mix(from, to, s);
-      const double delta = hueDelta(hue, hueOf(md, rgb));
-      if (std::abs(delta) < nearestDelta) {
-        nearestDelta = std::abs(delta);
-        nearest = rgb;
-      }
+      const double delta = hueDelta(hue, hueOf(md, mix(from, to, s)));
       const bool crosses = (previousDelta <= 0.0) != (delta <= 0.0) && std::abs(delta - previousDelta) < 90.0;
       if (crosses) {
         const double sign = delta > previousDelta ? 1.0 : -1.0;
@@ -219,7 +212,17 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 12>& vertices
       previousDelta = delta;
     }
   }
-  return bestChroma >= 0.0 ? best : nearest;
+  if (bestChroma >= 0.0) return best;
+  const Vertex* neutral = &vertices[0];
+  double neutralChroma = appearanceOf(md, neutral->rgb).chroma;
+  for (int k = 1; k < count; ++k) {
+    const double chroma = appearanceOf(md, vertices[k].rgb).chroma;
+    if (chroma < neutralChroma) {
+      neutralChroma = chroma;
+      neutral = &vertices[k];
+    }
+  }
+  return neutral->rgb;
 }
 
 // The most chromatic colour of this hue at luminance y: where the hue meets the edge of
