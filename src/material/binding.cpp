@@ -6,6 +6,7 @@
 #include <QStyleHints>
 
 #include "material/app_shell.h"
+#include "material/async/unhandled_error.h"
 #include "material/host_view.h"
 #include "material/shell_view.h"
 
@@ -75,7 +76,8 @@ void Binding::deliverOverlayStyle() {
 
 void Binding::runApp(const StatelessApp& root) {
   ensureInitialized();
-  QMetaObject::invokeMethod(this, [this, &root] { attachRoot(root); }, Qt::QueuedConnection);
+  // A root whose build throws must not take the event loop down with it.
+  QMetaObject::invokeMethod(this, [this, &root] { runGuarded([&] { attachRoot(root); }); }, Qt::QueuedConnection);
 }
 
 void Binding::attachRoot(const StatelessApp& root) {

@@ -38,10 +38,13 @@ QPixmap Icon::render(const QString& name, int size, const QColor& color, qreal d
 }
 
 void Icon::paintEvent(QPaintEvent*) {
+  if (missing_) return;
   const qreal dpr = devicePixelRatioF();
   if (cache_.isNull() || !qFuzzyCompare(cache_.devicePixelRatio(), dpr))
     cache_ = render(options_.name, options_.size, options_.color, dpr);
-  if (cache_.isNull()) return;
+  // Warned once in render; an icon the build did not embed stays blank.
+  missing_ = cache_.isNull();
+  if (missing_) return;
   QPainter(this).drawPixmap(0, 0, cache_);
 }
 

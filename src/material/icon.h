@@ -33,6 +33,7 @@ class Icon final : public QWidget {
  private:
   Options options_;
   QPixmap cache_;
+  bool missing_ = false;
 };
 
 }  // namespace material
