@@ -1,0 +1,48 @@
+// The benchmark build of the desktop host: the real host and program, plus a report on
+// standard output when the first frame has been drawn. Only this build reads an argument:
+//   --tour=about      after the first frame, open the About dialog and close it again
+//   --tour=licenses   the same through its licence page and back
+// and reports "tour-done" once the page stack has settled.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <QStringList>
+
+#include "about_tour.h"
+#include "frame_report.h"
+#include "host_application.h"
+#include "host_window.h"
+
+namespace {
+
+QStringList tourSteps(std::string_view option) {
+  if (option == "--tour=about") return {"aboutButton", "closeButton"};
+  if (option == "--tour=licenses") return {"aboutButton", "viewLicensesButton", "backButton", "closeButton"};
+  std::fprintf(stderr, "zelvar-bench-host: unknown option %.*s\n", static_cast<int>(option.size()), option.data());
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList steps;
+  // Take the benchmark's own options out before Qt sees the arguments.
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--tour=", 7) == 0)
+      steps = tourSteps(argv[i]);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+
+  return runHost(argc, argv, [&steps](HostWindow& window) {
+    auto* tour = steps.isEmpty() ? nullptr : new bench::AboutTour(&window, steps, &window);
+    QObject::connect(&window, &HostWindow::firstFrameDrawn, &window, [tour] {
+      bench::reportMilestone("first-frame");
+      if (tour) tour->start();
+    });
+  });
+}
