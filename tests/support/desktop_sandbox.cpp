@@ -1,4 +1,4 @@
-#include "desktop_sandbox.h"
+#include "support/desktop_sandbox.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

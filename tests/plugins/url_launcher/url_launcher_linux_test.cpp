@@ -17,7 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "desktop_sandbox.h"
+#include "support/desktop_sandbox.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/url_launcher/answer.h"
 
