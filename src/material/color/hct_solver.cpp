@@ -169,11 +169,19 @@ struct Vertex {
   double hue;
 };
 
+// A plane cuts at most six of the cube's edges; insertion sort suits that.
+template <typename Less>
+void sortVertices(std::array<Vertex, 6>& vertices, int count, Less less) {
+  for (int i = 1; i < count; ++i) {
+    for (int k = i; k > 0 && less(vertices[k], vertices[k - 1]); --k) std::swap(vertices[k], vertices[k - 1]);
+  }
+}
+
 // Near white (tone above about 98.5) the slice no longer holds the achromatic colour, hue
 // stops running once round the edge, and some hues have no colour there at all. Walk the
 // edge in small steps and keep the most chromatic crossing of the hue or, when there is
 // none, the least chromatic corner: the nearest to neutral that this tone has.
-LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 12>& vertices, int count, double hue) {
+LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 6>& vertices, int count, double hue) {
   LinearRgb centre{};
   for (int k = 0; k < count; ++k) {
     centre.r += vertices[k].rgb.r / count;
@@ -182,8 +190,7 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 12>& vertices
   // The slice is a convex polygon; red and blue alone place its points, since its plane
   // is not parallel to the green axis.
   auto angle = [&](const Vertex& v) { return std::atan2(v.rgb.b - centre.b, v.rgb.r - centre.r); };
-  std::sort(vertices.begin(), vertices.begin() + count,
-            [&](const Vertex& a, const Vertex& b) { return angle(a) < angle(b); });
+  sortVertices(vertices, count, [&](const Vertex& a, const Vertex& b) { return angle(a) < angle(b); });
 
   constexpr int kSteps = 16;
   LinearRgb best{};
@@ -229,7 +236,7 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 12>& vertices
 // the sRGB cube's slice at that luminance.
 LinearRgb gamutBoundary(const Model& md, double y, double hue) {
   const Vec3& w = kSrgbToXyz.rows[1];
-  std::array<Vertex, 12> vertices{};
+  std::array<Vertex, 6> vertices{};
   int count = 0;
   for (int axis = 0; axis < 3; ++axis) {
     const int u = (axis + 1) % 3;
@@ -246,7 +253,7 @@ LinearRgb gamutBoundary(const Model& md, double y, double hue) {
         const LinearRgb& q = vertices[k].rgb;
         duplicate = duplicate || (std::abs(q.r - rgb.r) + std::abs(q.g - rgb.g) + std::abs(q.b - rgb.b) < 1e-13);
       }
-      if (!duplicate) vertices[count++] = {rgb, hueOf(md, rgb)};
+      if (!duplicate && count < 6) vertices[count++] = {rgb, hueOf(md, rgb)};
     }
   }
 
@@ -255,8 +262,7 @@ LinearRgb gamutBoundary(const Model& md, double y, double hue) {
 
   // With the achromatic colour inside the slice, hue rises monotonically round its edge, so
   // the edge between the two vertices whose hues enclose the target holds it.
-  std::sort(vertices.begin(), vertices.begin() + count,
-            [](const Vertex& a, const Vertex& b) { return a.hue < b.hue; });
+  sortVertices(vertices, count, [](const Vertex& a, const Vertex& b) { return a.hue < b.hue; });
   int next = 0;
   while (next < count && vertices[next].hue <= hue) ++next;
   const Vertex& from = vertices[(next + count - 1) % count];
