@@ -24,6 +24,8 @@ struct Model {
   Matrix3 fromCompressed;
   double chromaFactor = 0.0;
   double jExponent = 0.0;
+  double inverseJExponent = 0.0;
+  double awOverNbb = 0.0;
   Vec3 achromatic{};  // linear sRGB of the achromatic colour of luminance 1
 
   Model() {
@@ -34,6 +36,8 @@ struct Model {
     fromCompressed = toCompressed.inverse();
     chromaFactor = std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
     jExponent = vc.c * vc.z;
+    inverseJExponent = 1.0 / jExponent;
+    awOverNbb = vc.aw / vc.nbb;
     // Chroma 0 means equal compressed cone responses.
     achromatic = fromCompressed * Vec3{1.0, 1.0, 1.0};
     const double y = kSrgbToXyz.rows[1][0] * achromatic[0] + kSrgbToXyz.rows[1][1] * achromatic[1] +
@@ -46,12 +50,6 @@ const Model& model() {
   static const Model kModel;
   return kModel;
 }
-
-struct Appearance {
-  double j = 0.0;
-  double chroma = 0.0;
-  double hue = 0.0;
-};
 
 struct Opponent {
   double ra, ga, ba;
@@ -74,18 +72,17 @@ double hueOf(const Model& md, const LinearRgb& rgb) {
   return hue < 0.0 ? hue + 360.0 : hue;
 }
 
-Appearance appearanceOf(const Model& md, const LinearRgb& rgb) {
+double chromaOf(const Model& md, const LinearRgb& rgb) {
   const auto [ra, ga, ba] = compressed(md, rgb);
   const double a = (11.0 * ra - 12.0 * ga + ba) / 11.0;
   const double b = (ra + ga - 2.0 * ba) / 9.0;
   const double u = (20.0 * ra + 20.0 * ga + 21.0 * ba) / 20.0;
   const double p2 = (40.0 * ra + 20.0 * ga + ba) / 20.0;
-  double hue = std::atan2(b, a) * kDegrees;
-  if (hue < 0.0) hue += 360.0;
   const double j = 100.0 * std::pow(p2 * md.vc.nbb / md.vc.aw, md.jExponent);
-  const double p1 = 50000.0 / 13.0 * 0.25 * (std::cos(hue / kDegrees + 2.0) + 3.8) * md.vc.nc * md.vc.ncb;
+  const double hueRadians = std::atan2(b, a);
+  const double p1 = 50000.0 / 13.0 * 0.25 * (std::cos(hueRadians + 2.0) + 3.8) * md.vc.nc * md.vc.ncb;
   const double t = p1 * std::hypot(a, b) / (u + 0.305);
-  return {.j = j, .chroma = std::pow(t, 0.9) * md.chromaFactor * std::sqrt(j / 100.0), .hue = hue};
+  return std::pow(t, 0.9) * md.chromaFactor * std::sqrt(j / 100.0);
 }
 
 // The parts of the inverse model fixed by hue and chroma.
@@ -105,22 +102,26 @@ double luminance(const LinearRgb& rgb) {
   return w[0] * rgb.r + w[1] * rgb.g + w[2] * rgb.b;
 }
 
-// Inverse model at lightness j: linear sRGB, possibly outside 0..1.
+// Inverse model at lightness j: linear sRGB, possibly outside 0..1. Constant divisions are
+// written as products: this runs a few hundred times per scheme.
 LinearRgb linearAt(const Model& md, const Request& h, double j) {
+  constexpr double kInverse1403 = 1.0 / 1403.0;
+  constexpr double kInverse042 = 1.0 / 0.42;
+  constexpr double kInverse09 = 1.0 / 0.9;
   // t = (C / (√(J/100) × factor))^(1/0.9) and p2 ∝ (J/100)^(1/(cz)), sharing one log.
-  const double logJ = std::log(j / 100.0);
-  const double t = std::exp((h.logChroma - 0.5 * logJ) / 0.9);
-  const double p2 = md.vc.aw * std::exp(logJ / md.jExponent) / md.vc.nbb;
+  const double logJ = std::log(j * 0.01);
+  const double t = std::exp((h.logChroma - 0.5 * logJ) * kInverse09);
+  const double p2 = md.awOverNbb * std::exp(logJ * md.inverseJExponent);
   const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * h.p1 + 11.0 * t * h.cos + 108.0 * t * h.sin);
   const double a = gamma * h.cos;
   const double b = gamma * h.sin;
   auto uncompress = [](double v) {
     const double magnitude = std::abs(v);
-    return std::copysign(std::exp(std::log(27.13 * magnitude / (400.0 - magnitude)) / 0.42), v);
+    return std::copysign(std::exp(std::log(27.13 * magnitude / (400.0 - magnitude)) * kInverse042), v);
   };
-  const Vec3 x{uncompress((460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0),
-               uncompress((460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0),
-               uncompress((460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0)};
+  const Vec3 x{uncompress((460.0 * p2 + 451.0 * a + 288.0 * b) * kInverse1403),
+               uncompress((460.0 * p2 - 891.0 * a - 261.0 * b) * kInverse1403),
+               uncompress((460.0 * p2 - 220.0 * a - 6300.0 * b) * kInverse1403)};
   const Vec3 rgb = md.fromCompressed * x;
   return {rgb[0], rgb[1], rgb[2]};
 }
@@ -209,7 +210,7 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 6>& vertices,
         auto f = [&](double t) { return sign * hueDelta(hue, hueOf(md, mix(from, to, t))); };
         const double root = findRoot(f, previousS, s, sign * previousDelta, sign * delta);
         const LinearRgb crossing = mix(from, to, root);
-        const double chroma = appearanceOf(md, crossing).chroma;
+        const double chroma = chromaOf(md, crossing);
         if (chroma > bestChroma) {
           bestChroma = chroma;
           best = crossing;
@@ -221,9 +222,9 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 6>& vertices,
   }
   if (bestChroma >= 0.0) return best;
   const Vertex* neutral = &vertices[0];
-  double neutralChroma = appearanceOf(md, neutral->rgb).chroma;
+  double neutralChroma = chromaOf(md, neutral->rgb);
   for (int k = 1; k < count; ++k) {
-    const double chroma = appearanceOf(md, vertices[k].rgb).chroma;
+    const double chroma = chromaOf(md, vertices[k].rgb);
     if (chroma < neutralChroma) {
       neutralChroma = chroma;
       neutral = &vertices[k];
@@ -283,21 +284,22 @@ Argb HctSolver::solve(double hue, double chroma, double tone) {
   const double y = yFromLstar(tone) / 100.0;
 
   // Newton's method on J for luminance y, with the step that takes Y as growing with J
-  // squared. The start (11 √Y), the step and the stop at |ΔY| < 0.002 (Y on 0..100) are
-  // what Material's published palettes were computed with: the same iterate rounds to the
-  // same colour, where converging fully moves about one scheme in five by one level in
-  // some channel.
+  // squared. Material's reference colours come from exactly this iteration: its start
+  // (11 √Y), its step and its stop at |ΔY| < 0.002 (Y on 0..100). The same iterate rounds
+  // to the same colour, where converging fully moves about one scheme in five by one level
+  // in some channel.
   const Request terms = request(md, hue, chroma);
   const double target = y * 100.0;
   double j = std::sqrt(target) * 11.0;
   for (int round = 0; round < 5; ++round) {
     const LinearRgb rgb = linearAt(md, terms, j);
-    if (!(rgb.r >= 0.0 && rgb.g >= 0.0 && rgb.b >= 0.0)) break;  // out of gamut, or no such colour
     const double luminance100 = luminance(rgb) * 100.0;
-    if (!(luminance100 > 0.0)) break;
+    if (!(luminance100 > 0.0)) break;  // no colour has this chroma here
     if (round == 4 || std::abs(luminance100 - target) < 0.002) {
-      if (rgb.r > kGamutSlack || rgb.g > kGamutSlack || rgb.b > kGamutSlack) break;
-      return argbFromLinearRgb(rgb);
+      const bool inGamut = rgb.r >= 0.0 && rgb.g >= 0.0 && rgb.b >= 0.0 && rgb.r <= kGamutSlack &&
+                           rgb.g <= kGamutSlack && rgb.b <= kGamutSlack;
+      if (inGamut) return argbFromLinearRgb(rgb);
+      break;
     }
     j -= (luminance100 - target) * j / (2.0 * luminance100);
   }
