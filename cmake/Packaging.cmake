@@ -12,11 +12,12 @@ set(CPACK_PACKAGE_CONTACT "Zelvar <info@zelvar.uz>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${ZELVAR_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ZELVAR_APP_SUMMARY}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Zelvar is the desktop launcher of the Zelvar platform for professional development and \
-education monitoring. Its one window shows the platform's emblem, name and description, a \
-button that opens ${ZELVAR_HOMEPAGE} in the web browser, and an About dialog with the \
-licences of its components.")
+# Wrapped for Debian's control file, which shows the lines as they are.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Zelvar is the desktop launcher of the Zelvar platform for professional"
+  "development and education monitoring. Its one window shows the platform's"
+  "emblem, name and description, a button that opens ${ZELVAR_HOMEPAGE} in the"
+  "web browser, and an About dialog with the licences of its components.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${ZELVAR_APP_NAME}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
