@@ -74,11 +74,13 @@ template <typename T>
 class Promise {
  public:
   Promise() : state_(std::make_shared<detail::FutureState<T>>()) {}
-  Promise(Promise&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+  Promise(Promise&& other) noexcept
+      : state_(std::exchange(other.state_, nullptr)), pending_(std::exchange(other.pending_, false)) {}
   Promise& operator=(Promise&& other) noexcept {
     if (this != &other) {
       abandon();
       state_ = std::exchange(other.state_, nullptr);
+      pending_ = std::exchange(other.pending_, false);
     }
     return *this;
   }
@@ -86,13 +88,17 @@ class Promise {
   Promise& operator=(const Promise&) = delete;
   ~Promise() { abandon(); }
 
-  Future<T> future() const { return Future<T>(state_); }
+  // The awaiting end; valid before and after the promise is settled, not once moved from.
+  Future<T> future() const {
+    if (!state_) throw std::logic_error("future() of a moved-from Promise");
+    return Future<T>(state_);
+  }
 
   void resolve(T value) {
-    if (auto s = std::exchange(state_, nullptr)) detail::postSettle<T>(std::move(s), std::move(value), nullptr);
+    if (std::exchange(pending_, false)) detail::postSettle<T>(state_, std::move(value), nullptr);
   }
   void reject(std::exception_ptr error) {
-    if (auto s = std::exchange(state_, nullptr)) detail::postSettle<T>(std::move(s), std::nullopt, std::move(error));
+    if (std::exchange(pending_, false)) detail::postSettle<T>(state_, std::nullopt, std::move(error));
   }
   template <typename E>
   void reject(E error) {
@@ -100,14 +106,15 @@ class Promise {
   }
 
   // True until the promise has been resolved, rejected or moved from.
-  bool isPending() const noexcept { return state_ != nullptr; }
+  bool isPending() const noexcept { return pending_; }
 
  private:
   void abandon() {
-    if (state_) reject(AbandonedRequest());
+    if (pending_) reject(AbandonedRequest());
   }
 
   std::shared_ptr<detail::FutureState<T>> state_;
+  bool pending_ = true;
 };
 
 // A Future that already holds its answer (delivered on the next turn of the event loop).

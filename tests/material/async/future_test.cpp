@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QTest>
+#include <QThread>
+
+#include "material/async/future.h"
+#include "material/async/task.h"
+
+namespace {
+
+struct Outcome {
+  std::optional<int> value;
+  std::string error;
+  Qt::HANDLE thread = nullptr;
+  bool done = false;
+};
+
+material::Task awaitInto(material::Future<int> future, Outcome& out) {
+  try {
+    out.value = co_await future;
+  } catch (const std::exception& e) {
+    out.error = e.what();
+  }
+  out.thread = QThread::currentThreadId();
+  out.done = true;
+}
+
+TEST(FutureTest, AnswersArriveLaterOnTheUiThreadWhateverThreadSettlesThem) {
+  struct Case {
+    const char* name;
+    std::function<void(material::Promise<int>&)> settle;
+    std::optional<int> value;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"resolved", [](auto& p) { p.resolve(7); }, 7, ""},
+      {"rejected", [](auto& p) { p.reject(std::runtime_error("no")); }, std::nullopt, "no"},
+      {"dropped", [](auto& p) { auto gone = std::move(p); }, std::nullopt, "the request was abandoned before it answered"},
+      {"from a worker", [](auto& p) { std::thread([&p] { p.resolve(9); }).join(); }, 9, ""},
+      {"settled twice", [](auto& p) { p.resolve(1); p.resolve(2); p.reject(std::runtime_error("late")); }, 1, ""},
+  };
+  for (const Case& c : cases) {
+    material::Promise<int> promise;
+    Outcome out;
+    awaitInto(promise.future(), out);
+    c.settle(promise);
+    EXPECT_FALSE(out.done) << c.name << ": answered inside the call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out.done; }, 1000)) << c.name;
+    EXPECT_EQ(out.value, c.value) << c.name;
+    EXPECT_EQ(out.error, c.error) << c.name;
+    EXPECT_EQ(out.thread, QThread::currentThreadId()) << c.name;
+  }
+}
+
+TEST(FutureTest, AFutureTakenAfterSettlingStillCarriesTheAnswer) {
+  material::Promise<int> promise;
+  promise.reject(std::runtime_error("broke"));
+  Outcome out;
+  awaitInto(promise.future(), out);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return out.done; }, 1000));
+  EXPECT_EQ(out.error, "broke");
+  material::Promise<int> moved = std::move(promise);
+  EXPECT_THROW(promise.future(), std::logic_error);  // NOLINT(bugprone-use-after-move)
+}
+
+}  // namespace
