@@ -71,7 +71,9 @@ elseif(WIN32)
   set_target_properties(zelvar PROPERTIES WIN32_EXECUTABLE ON)
   configure_file("${_pkg_src}/windows/zelvar.rc.in" "${_pkg_bin}/zelvar.rc" @ONLY)
   target_sources(zelvar PRIVATE "${_pkg_bin}/zelvar.rc")  # its .ico comes from zelvar_icons
-  install(FILES ${ZELVAR_LICENSE_FILES} DESTINATION licenses)
+  if(ZELVAR_LICENSE_FILES)
+    install(FILES ${ZELVAR_LICENSE_FILES} DESTINATION licenses)
+  endif()
 endif()
 
 if(APPLE OR WIN32)
