@@ -26,6 +26,21 @@ double chromaFactor(const ViewingConditions& vc) { return std::pow(1.64 - std::p
 
 double eccentricity(double hueRadians) { return 0.25 * (std::cos(hueRadians + 2.0) + 3.8); }
 
+// Completes the correlates with their CAM16-UCS coordinates.
+Cam16 withUcs(double hue, double hueRadians, double chroma, double j, double q, double m, double s) {
+  const double jstar = (1.0 + 100.0 * 0.007) * j / (1.0 + 0.007 * j);
+  const double mstar = std::log1p(0.0228 * m) / 0.0228;
+  return {.hue = hue,
+          .chroma = chroma,
+          .j = j,
+          .q = q,
+          .m = m,
+          .s = s,
+          .jstar = jstar,
+          .astar = mstar * std::cos(hueRadians),
+          .bstar = mstar * std::sin(hueRadians)};
+}
+
 }  // namespace
 
 Cam16 Cam16::fromXyz(const Xyz& xyz, const ViewingConditions& vc) {
@@ -55,17 +70,7 @@ Cam16 Cam16::fromXyz(const Xyz& xyz, const ViewingConditions& vc) {
   const double m = chroma * vc.flRoot;
   const double s = 50.0 * std::sqrt(alpha * vc.c / (vc.aw + 4.0));
 
-  const double jstar = (1.0 + 100.0 * 0.007) * j / (1.0 + 0.007 * j);
-  const double mstar = std::log1p(0.0228 * m) / 0.0228;
-  return {.hue = hue,
-          .chroma = chroma,
-          .j = j,
-          .q = q,
-          .m = m,
-          .s = s,
-          .jstar = jstar,
-          .astar = mstar * std::cos(hueRadians),
-          .bstar = mstar * std::sin(hueRadians)};
+  return withUcs(hue, hueRadians, chroma, j, q, m, s);
 }
 
 Cam16 Cam16::fromArgb(Argb argb, const ViewingConditions& vc) { return fromXyz(xyzFromArgb(argb), vc); }
@@ -76,17 +81,7 @@ Cam16 Cam16::fromJch(double j, double chroma, double hue, const ViewingCondition
   const double m = chroma * vc.flRoot;
   const double alpha = j > 0.0 ? chroma / std::sqrt(j / 100.0) : 0.0;
   const double s = 50.0 * std::sqrt(alpha * vc.c / (vc.aw + 4.0));
-  const double jstar = (1.0 + 100.0 * 0.007) * j / (1.0 + 0.007 * j);
-  const double mstar = std::log1p(0.0228 * m) / 0.0228;
-  return {.hue = hue,
-          .chroma = chroma,
-          .j = j,
-          .q = q,
-          .m = m,
-          .s = s,
-          .jstar = jstar,
-          .astar = mstar * std::cos(hueRadians),
-          .bstar = mstar * std::sin(hueRadians)};
+  return withUcs(hue, hueRadians, chroma, j, q, m, s);
 }
 
 Xyz Cam16::toXyz(const ViewingConditions& vc) const {
