@@ -59,14 +59,15 @@ class DesktopHome final : public material::StatelessScreen {
  private:
   QWidget* createHomeCard(const BuildContext& context) const {
     auto* content = new material::Column({
-        .children = {
-            {.widget = createEmblem(), .alignment = Qt::AlignHCenter},
-            {.widget = createTitle(context), .gapBefore = 20},
-            {.widget = createDescription(context), .gapBefore = 8},
-            {.widget = createOpenButton(context), .gapBefore = 28},
-            {.widget = createAboutButton(context), .gapBefore = 12},
-            {.widget = createAddressLine(context), .gapBefore = 20},
-        },
+        .children =
+            {
+                {.widget = createEmblem(), .alignment = Qt::AlignHCenter},
+                {.widget = createTitle(context), .gapBefore = 20},
+                {.widget = createDescription(context), .gapBefore = 8},
+                {.widget = createOpenButton(context), .gapBefore = 28},
+                {.widget = createAboutButton(context), .gapBefore = 12},
+                {.widget = createAddressLine(context), .gapBefore = 20},
+            },
         .padding = {cardPadding, cardPadding, cardPadding, cardPadding},
         .objectName = "homeCardContent",
     });
@@ -86,7 +87,8 @@ class DesktopHome final : public material::StatelessScreen {
         .color = qcolor(tileFill),
         .radius = cornerRadius,
         .outline = qcolor(cardOutline),
-        .child = new material::Icon({.name = "school", .size = 50, .color = qcolor(brandColor), .objectName = "emblemIcon"}),
+        .child = new material::Icon(
+            {.name = "school", .size = 50, .color = qcolor(brandColor), .objectName = "emblemIcon"}),
         .objectName = "emblem",
     });
   }
@@ -120,20 +122,23 @@ class DesktopHome final : public material::StatelessScreen {
                                    .icon = "open_in_new",
                                    .onPressed = [this] { openWeb(); },
                                    .background = qcolor(brandColor),
-                                   .labelStyle = material::TextStyle{.size = 15, .weight = 600, .lineHeight = 20, .letterSpacing = 0.2},
+                                   .labelStyle =
+                                       material::TextStyle{
+                                           .size = 15, .weight = 600, .lineHeight = 20, .letterSpacing = 0.2},
                                    .padding = QMargins{24, 8, 24, 8},
                                    .objectName = "openPlatformButton",
                                });
   }
 
   static QWidget* createAboutButton(const BuildContext& context) {
-    return new Button(context, {
-                                   .variant = Button::Variant::outlined,
-                                   .label = "Ilova haqida",
-                                   .icon = "info",
-                                   .onPressed = [context] { material::showDialog(context, &buildAboutDialog); },
-                                   .objectName = "aboutButton",
-                               });
+    return new Button(context,
+                      {
+                          .variant = Button::Variant::outlined,
+                          .label = "Ilova haqida",
+                          .icon = "info",
+                          .onPressed = [context] { material::showDialog(context, &buildAboutDialog); },
+                          .objectName = "aboutButton",
+                      });
   }
 
   static QWidget* createAddressLine(const BuildContext& context) {
@@ -151,7 +156,8 @@ class DesktopHome final : public material::StatelessScreen {
   material::Task openWeb() const {
     const QUrl url(QString::fromUtf8(platformUrl), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
-      throw std::invalid_argument("the platform address is not a valid absolute URL: " + url.errorString().toStdString());
+      throw std::invalid_argument("the platform address is not a valid absolute URL: " +
+                                  url.errorString().toStdString());
     const QString address = url.toString(QUrl::FullyEncoded);
     using url_launcher::UrlLauncherPlatform;
     if (!co_await UrlLauncherPlatform::instance().canLaunch(address)) co_return;

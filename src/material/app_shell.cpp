@@ -3,8 +3,8 @@
 namespace material {
 
 const Theme& resolveTheme(const AppShell& shell, HostAppearance appearance) {
-  const bool dark = shell.themeMode == ThemeMode::dark ||
-                    (shell.themeMode == ThemeMode::system && appearance.dark);
+  const bool dark =
+      shell.themeMode == ThemeMode::dark || (shell.themeMode == ThemeMode::system && appearance.dark);
   if (appearance.highContrast) {
     if (dark && shell.highContrastDarkTheme) return *shell.highContrastDarkTheme;
     if (!dark && shell.highContrastTheme) return *shell.highContrastTheme;

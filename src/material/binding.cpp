@@ -77,7 +77,8 @@ void Binding::deliverOverlayStyle() {
 void Binding::runApp(const StatelessApp& root) {
   ensureInitialized();
   // A root whose build throws must not take the event loop down with it.
-  QMetaObject::invokeMethod(this, [this, &root] { runGuarded([&] { attachRoot(root); }); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, &root] { runGuarded([&] { attachRoot(root); }); }, Qt::QueuedConnection);
 }
 
 void Binding::attachRoot(const StatelessApp& root) {

@@ -51,7 +51,8 @@ Tile::Tile(Options options, QWidget* parent) : QWidget(parent), options_(std::mo
 
 void Tile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintOutlinedSurface(painter, rect(), options_.radius, options_.color, options_.outline, options_.outlineWidth);
+  paintOutlinedSurface(painter, rect(), options_.radius, options_.color, options_.outline,
+                       options_.outlineWidth);
 }
 
 }  // namespace material

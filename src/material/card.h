@@ -20,7 +20,7 @@ class Card final : public QWidget {
     std::optional<qreal> radius;  // unset: the theme's card radius
     std::optional<QColor> outline;
     qreal outlineWidth = 1;
-    std::optional<int> margin;    // unset: the theme's card margin
+    std::optional<int> margin;  // unset: the theme's card margin
     QWidget* child = nullptr;
     QString objectName;
   };

@@ -46,8 +46,7 @@ void DialogRoute::placeDialog() {
 void DialogRoute::mousePressEvent(QMouseEvent* event) {
   event->accept();
   // Presses inside the dialog are accepted by it and never reach here; this is the veil.
-  if (!dialog_->geometry().contains(event->position().toPoint()) && !isClosing())
-    navigator().pop();
+  if (!dialog_->geometry().contains(event->position().toPoint()) && !isClosing()) navigator().pop();
 }
 
 }  // namespace material

@@ -11,7 +11,8 @@ void showDialog(const BuildContext& context, const DialogBuilder& builder) {
   Navigator* navigator = context.navigator();
   if (!navigator) return;
   const BuildContext dialogContext(navigator->theme(), navigator);
-  navigator->push(new DialogRoute(*navigator, builder(dialogContext)), navigator->theme().dialogs.transitionMs);
+  navigator->push(new DialogRoute(*navigator, builder(dialogContext)),
+                  navigator->theme().dialogs.transitionMs);
 }
 
 void showLicensePage(const BuildContext& context, const LicensePageOptions& options) {

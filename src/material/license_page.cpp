@@ -20,7 +20,9 @@ constexpr int sideBySideWidth = 720;
 QString noticeText(const LicensePackage& package) {
   QStringList parts;
   for (const LicenseNotice& notice : package.notices)
-    parts << (notice.error.isEmpty() ? notice.text : QStringLiteral("This notice could not be shown: %1").arg(notice.error));
+    parts << (notice.error.isEmpty()
+                  ? notice.text
+                  : QStringLiteral("This notice could not be shown: %1").arg(notice.error));
   return parts.join(QStringLiteral("\n\n") + QString(40, QChar(0x2014)) + QStringLiteral("\n\n"));
 }
 
@@ -63,11 +65,16 @@ QWidget* LicensePage::createAppBar(const BuildContext& context) {
                                          .variant = Button::Variant::text,
                                          .label = strings.backButtonLabel,
                                          .icon = "arrow_back",
-                                         .onPressed = [context] { if (auto* n = context.navigator()) n->pop(); },
+                                         .onPressed =
+                                             [context] {
+                                               if (auto* n = context.navigator()) n->pop();
+                                             },
                                          .objectName = "backButton",
                                      }));
-  row->addWidget(new Text(context, {.text = strings.licensesPageTitle, .style = context.theme().text.titleLarge,
-                                    .objectName = "licensePageTitle"}), 1);
+  row->addWidget(new Text(context, {.text = strings.licensesPageTitle,
+                                    .style = context.theme().text.titleLarge,
+                                    .objectName = "licensePageTitle"}),
+                 1);
   return bar;
 }
 
@@ -79,17 +86,27 @@ QWidget* LicensePage::createHeader(const BuildContext& context, const LicensePag
   auto* column = new QVBoxLayout(header);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(new Text(context, {.text = options.applicationName, .style = theme.text.headlineSmall,
-                                       .alignment = Qt::AlignCenter, .objectName = "licenseAppName"}));
-  column->addWidget(new Text(context, {.text = options.applicationVersion, .style = theme.text.bodyMedium,
-                                       .color = muted, .alignment = Qt::AlignCenter, .objectName = "licenseAppVersion"}));
-  column->addWidget(new Text(context, {.text = options.applicationLegalese, .style = theme.text.bodySmall,
-                                       .color = muted, .alignment = Qt::AlignCenter, .wrap = true,
+  column->addWidget(new Text(context, {.text = options.applicationName,
+                                       .style = theme.text.headlineSmall,
+                                       .alignment = Qt::AlignCenter,
+                                       .objectName = "licenseAppName"}));
+  column->addWidget(new Text(context, {.text = options.applicationVersion,
+                                       .style = theme.text.bodyMedium,
+                                       .color = muted,
+                                       .alignment = Qt::AlignCenter,
+                                       .objectName = "licenseAppVersion"}));
+  column->addWidget(new Text(context, {.text = options.applicationLegalese,
+                                       .style = theme.text.bodySmall,
+                                       .color = muted,
+                                       .alignment = Qt::AlignCenter,
+                                       .wrap = true,
                                        .objectName = "licenseAppLegalese"}));
   column->addSpacing(8);
   column->addWidget(new Text(context, {.text = MaterialLocalizations::of(locale()).poweredByLine,
-                                       .style = theme.text.bodySmall, .color = muted,
-                                       .alignment = Qt::AlignCenter, .objectName = "licensePoweredBy"}));
+                                       .style = theme.text.bodySmall,
+                                       .color = muted,
+                                       .alignment = Qt::AlignCenter,
+                                       .objectName = "licensePoweredBy"}));
   return header;
 }
 

@@ -13,9 +13,7 @@ Route::Route(Navigator& navigator) : QWidget(&navigator), navigator_(&navigator)
   setAutoFillBackground(false);
 }
 
-void Route::enter(int durationMs, std::function<void()> done) {
-  fade(0.0, 1.0, durationMs, std::move(done));
-}
+void Route::enter(int durationMs, std::function<void()> done) { fade(0.0, 1.0, durationMs, std::move(done)); }
 
 void Route::leave(int durationMs, std::function<void()> done) {
   closing_ = true;
@@ -40,8 +38,9 @@ void Route::fade(qreal from, qreal to, int durationMs, std::function<void()> don
   animation_->setStartValue(from);
   animation_->setEndValue(to);
   animation_->setDuration(durationMs);
-  connect(animation_, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& v) { if (effect_) effect_->setOpacity(v.toReal()); });
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    if (effect_) effect_->setOpacity(v.toReal());
+  });
   connect(animation_, &QVariantAnimation::finished, this, [this, done = std::move(done)] {
     animation_->deleteLater();
     animation_ = nullptr;
@@ -58,8 +57,7 @@ namespace {
 QList<QWidget*> focusableDescendants(QWidget* root) {
   QList<QWidget*> result;
   for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
-    if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(root) &&
-        w->isEnabled())
+    if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(root) && w->isEnabled())
       result.append(w);
   }
   return result;

@@ -14,11 +14,11 @@ QFont TextStyle::font() const {
 
 TypeScale TypeScale::withFamily(const QString& family) const {
   TypeScale scale = *this;
-  for (TextStyle* style : {&scale.displayLarge, &scale.displayMedium, &scale.displaySmall,
-                           &scale.headlineLarge, &scale.headlineMedium, &scale.headlineSmall,
-                           &scale.titleLarge, &scale.titleMedium, &scale.titleSmall,
-                           &scale.bodyLarge, &scale.bodyMedium, &scale.bodySmall,
-                           &scale.labelLarge, &scale.labelMedium, &scale.labelSmall}) {
+  for (TextStyle* style :
+       {&scale.displayLarge, &scale.displayMedium, &scale.displaySmall, &scale.headlineLarge,
+        &scale.headlineMedium, &scale.headlineSmall, &scale.titleLarge, &scale.titleMedium, &scale.titleSmall,
+        &scale.bodyLarge, &scale.bodyMedium, &scale.bodySmall, &scale.labelLarge, &scale.labelMedium,
+        &scale.labelSmall}) {
     style->family = family;
   }
   return scale;

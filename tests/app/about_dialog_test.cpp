@@ -62,7 +62,8 @@ TEST_F(AboutDialogTest, EveryWayOfClosingLeavesTheHomeScreenAsItWas) {
   const std::vector<std::pair<const char*, std::function<void(material::DialogRoute*)>>> ways = {
       {"Close", [](material::DialogRoute* r) { click(r->findChild<QWidget*>("closeButton")); }},
       {"veil", [](material::DialogRoute* r) { click(r, QPoint(5, 5)); }},
-      {"Escape", [](material::DialogRoute*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+      {"Escape",
+       [](material::DialogRoute*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
   };
   for (const auto& [name, close] : ways) {
     material::DialogRoute* route = openDialog();

@@ -19,7 +19,8 @@ TEST(DesktopAppTest, ShellCarriesTheApplicationsSettings) {
   EXPECT_EQ(shell.theme.text.bodyMedium.family, "Sora");
   EXPECT_FALSE(shell.darkTheme || shell.highContrastTheme || shell.highContrastDarkTheme);
   EXPECT_EQ(shell.themeMode, material::ThemeMode::system);
-  EXPECT_EQ(shell.themeAnimation, (material::ThemeAnimation{std::chrono::milliseconds(200), QEasingCurve::Linear}));
+  EXPECT_EQ(shell.themeAnimation,
+            (material::ThemeAnimation{std::chrono::milliseconds(200), QEasingCurve::Linear}));
   EXPECT_FALSE(shell.locale);
   EXPECT_EQ(shell.supportedLocales, std::vector<QLocale>{QLocale(QLocale::English, QLocale::UnitedStates)});
   EXPECT_FALSE(shell.color);
@@ -38,8 +39,8 @@ TEST(DesktopAppTest, EveryAppearanceAndLanguageGetsTheLightThemeInUsEnglish) {
   for (const bool dark : {false, true})
     for (const bool contrast : {false, true})
       EXPECT_EQ(&material::resolveTheme(shell, {.dark = dark, .highContrast = contrast}), &shell.theme);
-  for (const QStringList& languages : {QStringList{"uz-Latn-UZ", "ru-RU"}, QStringList{"en-GB"},
-                                       QStringList{"ar-EG"}, QStringList{}}) {
+  for (const QStringList& languages :
+       {QStringList{"uz-Latn-UZ", "ru-RU"}, QStringList{"en-GB"}, QStringList{"ar-EG"}, QStringList{}}) {
     const QLocale locale = material::resolveLocale(shell, languages);
     EXPECT_EQ(locale, QLocale(QLocale::English, QLocale::UnitedStates)) << languages.join(',').toStdString();
     EXPECT_EQ(locale.textDirection(), Qt::LeftToRight);

@@ -1,6 +1,6 @@
 #include <QAccessible>
-#include <QFontInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
@@ -18,7 +18,8 @@ namespace {
 using testing_support::click;
 using HomeScreenTest = AppTest;
 
-constexpr const char* elementNames[] = {"emblem", "title", "description", "openPlatformButton", "aboutButton", "addressLine"};
+constexpr const char* elementNames[] = {"emblem",      "title",      "description", "openPlatformButton",
+                                        "aboutButton", "addressLine"};
 
 QRect rectIn(QWidget* w, QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size()); }
 
@@ -32,7 +33,8 @@ TEST_F(HomeScreenTest, CardShowsExactlyTheSixElementsInOrder) {
   EXPECT_EQ(shown, std::vector<QString>(std::begin(elementNames), std::end(elementNames)));
 
   EXPECT_EQ(qobject_cast<QLabel*>(widget("title"))->text(), "Zelvar");
-  EXPECT_EQ(qobject_cast<QLabel*>(widget("description"))->text(), "Malaka oshirish va ta'lim monitoring platformasi");
+  EXPECT_EQ(qobject_cast<QLabel*>(widget("description"))->text(),
+            "Malaka oshirish va ta'lim monitoring platformasi");
   EXPECT_EQ(qobject_cast<QLabel*>(widget("addressLine"))->text(), zelvar::platformUrl);
   auto* open = qobject_cast<material::Button*>(widget("openPlatformButton"));
   auto* about = qobject_cast<material::Button*>(widget("aboutButton"));
@@ -70,7 +72,8 @@ TEST_P(HomeLayoutTest, CardIsCentredAtMost520WideAndAsTallAsItsContent) {
 
   EXPECT_EQ(box.width(), std::min(520, window.width()));
   EXPECT_NEAR(box.center().x(), window.width() / 2.0, 1.0);
-  EXPECT_EQ(box.height(), content->minimumSizeHint().height() + 2 * (box.height() - card->surfaceRect().height()) / 2);
+  EXPECT_EQ(box.height(),
+            content->minimumSizeHint().height() + 2 * (box.height() - card->surfaceRect().height()) / 2);
   if (window.height() >= box.height())
     EXPECT_NEAR(box.center().y(), window.height() / 2.0, 1.0);
   else
@@ -100,7 +103,8 @@ TEST_F(HomeScreenTest, ClicksOutsideTheButtonsDoNothing) {
   startApp();
   const QImage before = host.content()->grab().toImage();
   QWidget* card = widget("homeCard");
-  for (const char* name : {"emblem", "emblemIcon", "title", "description", "addressLine"}) click(widget(name));
+  for (const char* name : {"emblem", "emblemIcon", "title", "description", "addressLine"})
+    click(widget(name));
   click(card, QPoint(12, 12));
   click(widget("homePage"), QPoint(3, 3));
   EXPECT_EQ(host.navigator().depth(), 1);

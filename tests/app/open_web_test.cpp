@@ -23,7 +23,9 @@ class RecordingLauncher final : public url_launcher::UrlLauncherPlatform {
   RecordingLauncher(std::vector<Request>& log, std::deque<material::Promise<bool>>& pending)
       : UrlLauncherPlatform(token()), log_(log), pending_(pending) {}
 
-  material::Future<bool> canLaunch(const QString& url) override { return record({Request::canLaunch, url, {}}); }
+  material::Future<bool> canLaunch(const QString& url) override {
+    return record({Request::canLaunch, url, {}});
+  }
   material::Future<bool> launch(const QString& url, LaunchMode mode) override {
     return record({Request::launch, url, mode});
   }
@@ -50,7 +52,6 @@ class OpenWebTest : public AppTest {
     qInstallMessageHandler(nullptr);
     AppTest::TearDown();
   }
-
 
  public:  // the case table's lambdas drive these
   void press() { click(widget("openPlatformButton")); }
@@ -88,10 +89,31 @@ TEST_F(OpenWebTest, OpensOnlyAfterAYesAndDropsTheOpenAnswer) {
   };
   const std::vector<Case> cases = {
       {"no", [](OpenWebTest& t) { t.answer(false); }, {canOpen}, 0},
-      {"yes, opened", [](OpenWebTest& t) { t.answer(true); t.drain(); t.answer(true); }, {canOpen, open}, 0},
-      {"yes, not opened", [](OpenWebTest& t) { t.answer(true); t.drain(); t.answer(false); }, {canOpen, open}, 0},
+      {"yes, opened",
+       [](OpenWebTest& t) {
+         t.answer(true);
+         t.drain();
+         t.answer(true);
+       },
+       {canOpen, open},
+       0},
+      {"yes, not opened",
+       [](OpenWebTest& t) {
+         t.answer(true);
+         t.drain();
+         t.answer(false);
+       },
+       {canOpen, open},
+       0},
       {"can-open fails", [](OpenWebTest& t) { t.fail(); }, {canOpen}, 1},
-      {"open fails", [](OpenWebTest& t) { t.answer(true); t.drain(); t.fail(); }, {canOpen, open}, 1},
+      {"open fails",
+       [](OpenWebTest& t) {
+         t.answer(true);
+         t.drain();
+         t.fail();
+       },
+       {canOpen, open},
+       1},
   };
   for (const Case& c : cases) {
     log.clear();

@@ -45,7 +45,9 @@ TEST_F(ComponentsTest, ButtonActivatesByClickSpaceAndEnterAndContainsItsHandlers
 
 TEST_F(ComponentsTest, ButtonColoursFollowTheThemeUnlessOverridden) {
   material::Button filled(context, {.variant = material::Button::Variant::filled, .label = "A"});
-  material::Button branded(context, {.variant = material::Button::Variant::filled, .label = "A", .background = QColor(0xFF0B63F6)});
+  material::Button branded(
+      context,
+      {.variant = material::Button::Variant::filled, .label = "A", .background = QColor(0xFF0B63F6)});
   material::Button outlined(context, {.variant = material::Button::Variant::outlined, .label = "A"});
   EXPECT_EQ(filled.containerColor().rgba(), theme.colors.primary);
   EXPECT_EQ(filled.contentColor().rgba(), theme.colors.onPrimary);

@@ -45,27 +45,35 @@ TEST_P(EmblemLayout, PlacesTheGlyphBoxCentredOnTheTile) {
 INSTANTIATE_TEST_SUITE_P(
     Icons, EmblemLayout,
     ::testing::Values(
-        LayoutCase{"square_viewbox",
-                   R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M0 0h24v24H0z"/></svg>)",
-                   {{0, 0, 0x00000000},
-                    {89, 89, 0x00000000},
-                    {0, 45, outline},
-                    {45, 89, outline},
-                    {10, 45, tile},
-                    {19, 45, tile},
-                    {20, 45, glyph},
-                    {45, 45, glyph},
-                    {69, 69, glyph},
-                    {70, 45, tile}}},
+        LayoutCase{
+            "square_viewbox",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M0 0h24v24H0z"/></svg>)",
+            {{0, 0, 0x00000000},
+             {89, 89, 0x00000000},
+             {0, 45, outline},
+             {45, 89, outline},
+             {10, 45, tile},
+             {19, 45, tile},
+             {20, 45, glyph},
+             {45, 45, glyph},
+             {69, 69, glyph},
+             {70, 45, tile}}},
         // A wide box off the origin, inside groups: 50 × 25 from (20, 32.5).
         LayoutCase{"wide_offset_viewbox",
                    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="100 50 48 24"><g><g opacity="1">)"
                    R"(<rect x="100" y="50" width="48" height="24"/></g></g></svg>)",
-                   {{45, 31, tile}, {45, 33, glyph}, {45, 56, glyph}, {45, 58, tile}, {20, 45, glyph},
-                    {69, 45, glyph}, {19, 45, tile}, {70, 45, tile}}},
-        LayoutCase{"size_without_viewbox",
-                   R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12"><path d="M0 0h12v12H0z"/></svg>)",
-                   {{19, 45, tile}, {20, 45, glyph}, {69, 45, glyph}, {70, 45, tile}}}),
+                   {{45, 31, tile},
+                    {45, 33, glyph},
+                    {45, 56, glyph},
+                    {45, 58, tile},
+                    {20, 45, glyph},
+                    {69, 45, glyph},
+                    {19, 45, tile},
+                    {70, 45, tile}}},
+        LayoutCase{
+            "size_without_viewbox",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="12"><path d="M0 0h12v12H0z"/></svg>)",
+            {{19, 45, tile}, {20, 45, glyph}, {69, 45, glyph}, {70, 45, tile}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EmblemSvg, RejectsIconsItCannotPlace) {
@@ -83,7 +91,8 @@ TEST(EmblemSvg, RejectsIconsItCannotPlace) {
   for (const auto& c : cases) {
     const EmblemSvg emblem = composeEmblemSvg(c.icon);
     EXPECT_TRUE(emblem.svg.isEmpty()) << c.icon;
-    EXPECT_TRUE(emblem.error.contains(QLatin1String(c.why))) << c.icon << " -> " << emblem.error.toStdString();
+    EXPECT_TRUE(emblem.error.contains(QLatin1String(c.why)))
+        << c.icon << " -> " << emblem.error.toStdString();
   }
 }
 

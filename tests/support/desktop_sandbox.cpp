@@ -14,11 +14,34 @@ namespace {
 
 // Commands a desktop falls back to when no default is set; none of them may ever run.
 constexpr const char* browserCommands[] = {
-    "xdg-open", "x-www-browser", "www-browser", "sensible-browser", "gnome-www-browser",
-    "chromium", "chromium-browser", "google-chrome", "google-chrome-stable", "firefox",
-    "firefox-esr", "epiphany", "epiphany-browser", "konqueror", "falkon", "opera",
-    "brave-browser", "microsoft-edge", "gio", "gvfs-open", "kde-open", "kde-open5",
-    "kfmclient", "exo-open", "lynx", "w3m", "links", "elinks",
+    "xdg-open",
+    "x-www-browser",
+    "www-browser",
+    "sensible-browser",
+    "gnome-www-browser",
+    "chromium",
+    "chromium-browser",
+    "google-chrome",
+    "google-chrome-stable",
+    "firefox",
+    "firefox-esr",
+    "epiphany",
+    "epiphany-browser",
+    "konqueror",
+    "falkon",
+    "opera",
+    "brave-browser",
+    "microsoft-edge",
+    "gio",
+    "gvfs-open",
+    "kde-open",
+    "kde-open5",
+    "kfmclient",
+    "exo-open",
+    "lynx",
+    "w3m",
+    "links",
+    "elinks",
 };
 
 void write(const QString& file, const QByteArray& content, bool executable = false) {
@@ -38,21 +61,25 @@ QString read(const QString& file) {
 
 DesktopSandbox::DesktopSandbox(Options options) {
   if (!root_.isValid()) throw std::runtime_error("cannot create the sandbox folder");
-  for (const char* dir : {"home/.config", "home/.local/share/applications", "share", "etc-xdg", "cache",
-                          "gio-modules", "run"})
+  for (const char* dir :
+       {"home/.config", "home/.local/share/applications", "share", "etc-xdg", "cache", "gio-modules", "run"})
     QDir().mkpath(path(dir));
   QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
   for (const char* command : browserCommands)
     write(path("stand-ins/") + command,
-          "#!/bin/sh\nprintf '%s %s\\n' \"$0\" \"$*\" >> '" + path("tripwire").toUtf8() + "'\nexit 1\n", true);
+          "#!/bin/sh\nprintf '%s %s\\n' \"$0\" \"$*\" >> '" + path("tripwire").toUtf8() + "'\nexit 1\n",
+          true);
 
   if (options.browser) {
-    write(path("fake-browser"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + path("recorded").toUtf8() + "'\n", true);
+    write(path("fake-browser"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + path("recorded").toUtf8() + "'\n",
+          true);
     write(path("home/.local/share/applications/zelvar-test-browser.desktop"),
           "[Desktop Entry]\nType=Application\nName=Zelvar test browser\nNoDisplay=true\n"
-          "Exec=\"" + path("fake-browser").toUtf8() + "\" %u\n"
-          "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+          "Exec=\"" +
+              path("fake-browser").toUtf8() +
+              "\" %u\n"
+              "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
     write(path("home/.config/mimeapps.list"),
           "[Default Applications]\n"
           "x-scheme-handler/https=zelvar-test-browser.desktop\n"
@@ -94,8 +121,9 @@ void DesktopSandbox::enter() const {
   set("GIO_USE_VFS", "local");
   set("GIO_MODULE_DIR", path("gio-modules"));
   set("GSETTINGS_BACKEND", "memory");
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
-                           "DESKTOP_SESSION", "GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID"})
+  for (const char* name :
+       {"DISPLAY", "WAYLAND_DISPLAY", "BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+        "DESKTOP_SESSION", "GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID"})
     qunsetenv(name);
 }
 

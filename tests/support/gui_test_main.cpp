@@ -1,6 +1,6 @@
 // Test entry for suites that need a QApplication (offscreen or under Xvfb).
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

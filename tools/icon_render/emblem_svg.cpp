@@ -77,7 +77,8 @@ EmblemSvg composeEmblemSvg(const QByteArray& iconSvg, const EmblemLook& look) {
 
   out.writeStartElement(u"g"_s);
   out.writeAttribute(u"fill"_s, look.glyph.name());
-  out.writeAttribute(u"transform"_s, u"translate(%1 %2) scale(%3)"_s.arg(number(dx), number(dy), number(scale)));
+  out.writeAttribute(u"transform"_s,
+                     u"translate(%1 %2) scale(%3)"_s.arg(number(dx), number(dy), number(scale)));
   int depth = 0;
   int copied = 0;
   while (!in.atEnd()) {

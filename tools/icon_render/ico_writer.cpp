@@ -16,8 +16,8 @@ QByteArray icoFromPngs(const QList<IcoImage>& images) {
     // ICONDIRENTRY: width and height (0 means 256), colours, reserved, planes, bits per
     // pixel, data size and offset.
     const auto side = quint8(image.size >= 256 ? 0 : image.size);
-    out << side << side << quint8(0) << quint8(0) << quint16(1) << quint16(32)
-        << quint32(image.png.size()) << offset;
+    out << side << side << quint8(0) << quint8(0) << quint16(1) << quint16(32) << quint32(image.png.size())
+        << offset;
     offset += quint32(image.png.size());
   }
   for (const IcoImage& image : images) out.writeRawData(image.png.constData(), int(image.png.size()));

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
 
   if (!write(name + ".svg"_L1, emblem.svg)) return fail(error);
   for (int size : hicolorSizes)
-    if (!write(QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(size).arg(name), png(size))) return fail(error);
+    if (!write(QStringLiteral("hicolor/%1x%1/apps/%2.png").arg(size).arg(name), png(size)))
+      return fail(error);
 
   QList<IcoImage> ico;
   for (int size : icoSizes) ico.append({.size = size, .png = png(size)});

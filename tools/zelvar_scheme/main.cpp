@@ -53,9 +53,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const auto seed = zelvar::scheme_tool::parseSeed(argv[i]);
     if (!seed) {
-      std::fprintf(stderr,
-                   "zelvar-scheme: malformed seed \"%s\": expected 0xAARRGGBB, AARRGGBB, #RRGGBB or #AARRGGBB\n",
-                   argv[i]);
+      std::fprintf(
+          stderr,
+          "zelvar-scheme: malformed seed \"%s\": expected 0xAARRGGBB, AARRGGBB, #RRGGBB or #AARRGGBB\n",
+          argv[i]);
       return 2;
     }
     // JSON keys must be unique: a seed given twice, in any spelling, is listed once.

@@ -26,7 +26,8 @@ std::optional<material::color::Argb> parseHex(std::string_view digits) {
 }  // namespace
 
 std::optional<material::color::Argb> parseSeed(std::string_view text) {
-  if (text.size() == 10 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return parseHex(text.substr(2));
+  if (text.size() == 10 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    return parseHex(text.substr(2));
   if (text.size() == 8) return parseHex(text);
   if (text.size() == 7 && text[0] == '#') {
     const auto rgb = parseHex(text.substr(1));

@@ -12,9 +12,7 @@ namespace {
 constexpr double kEpsilon = 216.0 / 24389.0;
 constexpr double kKappa = 24389.0 / 27.0;
 
-double labF(double t) {
-  return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16.0) / 116.0;
-}
+double labF(double t) { return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16.0) / 116.0; }
 
 double labFInverse(double ft) {
   const double cube = ft * ft * ft;
@@ -25,13 +23,11 @@ double labFInverse(double ft) {
 
 double linearized(int channel) {
   const double normalized = channel / 255.0;
-  return normalized <= 0.04045 ? normalized / 12.92
-                                   : std::pow((normalized + 0.055) / 1.055, 2.4);
+  return normalized <= 0.04045 ? normalized / 12.92 : std::pow((normalized + 0.055) / 1.055, 2.4);
 }
 
 int delinearized(double linear) {
-  const double encoded = linear <= 0.0031308 ? linear * 12.92
-                                             : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+  const double encoded = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
   // Round half up, then clamp: out-of-gamut input lands on the nearest face.
   const double scaled = std::floor(encoded * 255.0 + 0.5);
   return static_cast<int>(std::clamp(scaled, 0.0, 255.0));

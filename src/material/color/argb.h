@@ -38,8 +38,8 @@ constexpr int blueOf(Argb argb) { return static_cast<int>(argb & 0xFF); }
 
 // Opaque colour from 0..255 channels.
 constexpr Argb argbFromRgb(int red, int green, int blue) {
-  return 0xFF000000u | (static_cast<Argb>(red & 0xFF) << 16) |
-         (static_cast<Argb>(green & 0xFF) << 8) | static_cast<Argb>(blue & 0xFF);
+  return 0xFF000000u | (static_cast<Argb>(red & 0xFF) << 16) | (static_cast<Argb>(green & 0xFF) << 8) |
+         static_cast<Argb>(blue & 0xFF);
 }
 
 // sRGB transfer function: 0..255 channel to linear 0..1, and back (rounded, clamped).

@@ -252,7 +252,8 @@ LinearRgb gamutBoundary(const Model& md, double y, double hue) {
       bool duplicate = false;
       for (int k = 0; k < count; ++k) {
         const LinearRgb& q = vertices[k].rgb;
-        duplicate = duplicate || (std::abs(q.r - rgb.r) + std::abs(q.g - rgb.g) + std::abs(q.b - rgb.b) < 1e-13);
+        duplicate =
+            duplicate || (std::abs(q.r - rgb.r) + std::abs(q.g - rgb.g) + std::abs(q.b - rgb.b) < 1e-13);
       }
       if (!duplicate && count < 6) vertices[count++] = {rgb, hueOf(md, rgb)};
     }

@@ -16,16 +16,16 @@ struct ViewingConditions {
     bool discountingIlluminant = false;
   };
 
-  double n = 0.0;     // background relative luminance Y_b / Y_w
-  double aw = 0.0;    // achromatic response of the white
-  double nbb = 0.0;   // background induction factor
-  double ncb = 0.0;   // chromatic induction factor
-  double c = 0.0;     // surround impact
-  double nc = 0.0;    // chromatic surround induction
-  double fl = 0.0;    // luminance-level adaptation factor
+  double n = 0.0;       // background relative luminance Y_b / Y_w
+  double aw = 0.0;      // achromatic response of the white
+  double nbb = 0.0;     // background induction factor
+  double ncb = 0.0;     // chromatic induction factor
+  double c = 0.0;       // surround impact
+  double nc = 0.0;      // chromatic surround induction
+  double fl = 0.0;      // luminance-level adaptation factor
   double flRoot = 0.0;  // fl^0.25
-  double z = 0.0;     // base exponential nonlinearity
-  Vec3 rgbD{};        // per-cone degree-of-adaptation gains
+  double z = 0.0;       // base exponential nonlinearity
+  Vec3 rgbD{};          // per-cone degree-of-adaptation gains
 
   static ViewingConditions make(const Options& options);
 

@@ -55,8 +55,7 @@ LicenseNotice errorNotice(const QString& message) { return {.error = message}; }
 
 LicenseNotice readNotice(const QString& root, const QString& fileName) {
   if (!isPlainFileName(fileName)) {
-    return errorNotice(
-        QStringLiteral("The index names an invalid license file \"%1\".").arg(fileName));
+    return errorNotice(QStringLiteral("The index names an invalid license file \"%1\".").arg(fileName));
   }
   const ReadResult read = readRegularFile(root + fileName, LicenseRegistry::kMaxNoticeBytes);
   if (!read.error.isEmpty()) {
@@ -66,8 +65,7 @@ LicenseNotice readNotice(const QString& root, const QString& fileName) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder(read.bytes);
   if (decoder.hasError()) {
-    return errorNotice(
-        QStringLiteral("The license text %1 is not valid UTF-8 text.").arg(fileName));
+    return errorNotice(QStringLiteral("The license text %1 is not valid UTF-8 text.").arg(fileName));
   }
   if (text.trimmed().isEmpty()) {
     return errorNotice(QStringLiteral("The license text %1 is empty.").arg(fileName));
@@ -80,8 +78,7 @@ LicensePackage readPackage(const QString& root, const QJsonValue& entry, qsizety
   const QString fallbackName = QStringLiteral("Package %1").arg(position + 1);
   if (!entry.isObject()) {
     return {.name = fallbackName,
-            .notices = {
-                errorNotice(QStringLiteral("The index entry of this package is not an object."))}};
+            .notices = {errorNotice(QStringLiteral("The index entry of this package is not an object."))}};
   }
   const QJsonObject object = entry.toObject();
   LicensePackage package{.name = object.value(QLatin1String("name")).toString().trimmed()};
@@ -117,20 +114,18 @@ std::vector<LicensePackage> LicenseRegistry::load(const QString& root) {
   const QString indexPath = dir + QLatin1String("index.json");
   const ReadResult read = readRegularFile(indexPath, kMaxIndexBytes);
   if (!read.error.isEmpty()) {
-    return indexError(QStringLiteral("The list of license notices %1 could not be read: %2.")
-                          .arg(indexPath, read.error));
+    return indexError(
+        QStringLiteral("The list of license notices %1 could not be read: %2.").arg(indexPath, read.error));
   }
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(read.bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) {
-    return indexError(
-        QStringLiteral("The list of license notices %1 is not valid JSON: %2 at offset %3.")
-            .arg(indexPath, parseError.errorString())
-            .arg(parseError.offset));
+    return indexError(QStringLiteral("The list of license notices %1 is not valid JSON: %2 at offset %3.")
+                          .arg(indexPath, parseError.errorString())
+                          .arg(parseError.offset));
   }
   if (!document.isArray()) {
-    return indexError(
-        QStringLiteral("The list of license notices %1 is not a JSON array.").arg(indexPath));
+    return indexError(QStringLiteral("The list of license notices %1 is not a JSON array.").arg(indexPath));
   }
   const QJsonArray entries = document.array();
   std::vector<LicensePackage> packages;

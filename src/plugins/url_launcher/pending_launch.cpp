@@ -12,10 +12,10 @@ PendingLaunch::PendingLaunch(QString address, std::chrono::milliseconds timeout)
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (cancel_) cancel_();
-    settle(false, std::make_exception_ptr(std::runtime_error(
-                      QStringLiteral("Opening \"%1\" gave no answer within %2 s")
-                          .arg(address_, QString::number(timeout_.count() / 1000.0))
-                          .toStdString())));
+    settle(false, std::make_exception_ptr(
+                      std::runtime_error(QStringLiteral("Opening \"%1\" gave no answer within %2 s")
+                                             .arg(address_, QString::number(timeout_.count() / 1000.0))
+                                             .toStdString())));
   });
   timer_.start(timeout);
 }
@@ -35,7 +35,8 @@ void PendingLaunch::post(QPointer<PendingLaunch> request, bool opened, std::exce
   if (!app) return;
   // The pointer is only looked at on the UI thread, where the request lives and dies.
   QMetaObject::invokeMethod(
-      app, [request, opened, failure] {
+      app,
+      [request, opened, failure] {
         if (request) request->settle(opened, failure);
       },
       Qt::QueuedConnection);

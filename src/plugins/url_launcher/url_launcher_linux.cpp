@@ -30,8 +30,10 @@ Outcome outcomeOf(const QByteArray& uri, gboolean ok, const GError* error) {
   if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED))
     return {.opened = false, .failure = nullptr};
   const QString reason = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-  return {.opened = false, .failure = std::make_exception_ptr(std::runtime_error(
-              QStringLiteral("Could not open \"%1\": %2").arg(QString::fromUtf8(uri), reason).toStdString()))};
+  return {
+      .opened = false,
+      .failure = std::make_exception_ptr(std::runtime_error(
+          QStringLiteral("Could not open \"%1\": %2").arg(QString::fromUtf8(uri), reason).toStdString()))};
 }
 
 // GIO calls back on the thread-default main context of the caller, which Qt's GLib
@@ -60,7 +62,8 @@ void launchOnGlibLoop(QByteArray uri, PendingLaunch* request) {
   std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
   request->onTimeout([cancellable] { g_cancellable_cancel(cancellable.get()); });
   auto* launch = new AsyncLaunch{.uri = std::move(uri), .request = request};
-  g_app_info_launch_default_for_uri_async(launch->uri.constData(), nullptr, cancellable.get(), onLaunched, launch);
+  g_app_info_launch_default_for_uri_async(launch->uri.constData(), nullptr, cancellable.get(), onLaunched,
+                                          launch);
 }
 
 // The synchronous call cannot be cancelled: on a timeout the request fails and the worker

@@ -19,7 +19,8 @@ namespace {
 // Autoreleased; the caller holds a pool.
 NSURL* toNative(const QString& text) {
   NSURL* url = parseLaunchAddress(text).toNSURL();
-  if (!url) throw std::invalid_argument("Cannot open \"" + text.toStdString() + "\": macOS cannot read the address");
+  if (!url)
+    throw std::invalid_argument("Cannot open \"" + text.toStdString() + "\": macOS cannot read the address");
   return url;
 }
 
@@ -55,17 +56,18 @@ material::Future<bool> UrlLauncherMacos::launch(const QString& url, LaunchMode) 
       QPointer<PendingLaunch> pending(request);
       const QString text = url;
       [workspace openURL:target
-           configuration:[NSWorkspaceOpenConfiguration configuration]
-       completionHandler:^(NSRunningApplication*, NSError* error) {
-         // Called on a queue of AppKit's choosing; post() takes the answer to the UI thread.
-         if (!error) {
-           PendingLaunch::post(pending, true);
-         } else {
-           const std::string reason = QString::fromNSString(error.localizedDescription).toStdString();
-           PendingLaunch::post(pending, false, std::make_exception_ptr(std::runtime_error(
-                                                   "Could not open \"" + text.toStdString() + "\": " + reason)));
-         }
-       }];
+              configuration:[NSWorkspaceOpenConfiguration configuration]
+          completionHandler:^(NSRunningApplication*, NSError* error) {
+            // Called on a queue of AppKit's choosing; post() takes the answer to the UI thread.
+            if (!error) {
+              PendingLaunch::post(pending, true);
+            } else {
+              const std::string reason = QString::fromNSString(error.localizedDescription).toStdString();
+              PendingLaunch::post(pending, false,
+                                  std::make_exception_ptr(std::runtime_error(
+                                      "Could not open \"" + text.toStdString() + "\": " + reason)));
+            }
+          }];
       return answer;
     }
     return material::makeFailedFuture<bool>(

@@ -1,9 +1,9 @@
 #include "plugins/url_launcher/url_launcher_windows.h"
 
-#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlwapi.h>
+#include <windows.h>
 
 #include <exception>
 #include <memory>
@@ -55,8 +55,8 @@ material::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode
       if (code == SE_ERR_NOASSOC) return PendingLaunch::post(pending, false);
       PendingLaunch::post(pending, false,
                           std::make_exception_ptr(std::runtime_error(
-                              "Could not open \"" + text.toStdString() + "\": ShellExecute failed with code " +
-                              std::to_string(code))));
+                              "Could not open \"" + text.toStdString() +
+                              "\": ShellExecute failed with code " + std::to_string(code))));
     }).detach();
   } catch (...) {  // no thread to be had
     request->settle(false, std::current_exception());

@@ -37,9 +37,16 @@ TEST(FutureTest, AnswersArriveLaterOnTheUiThreadWhateverThreadSettlesThem) {
   const std::vector<Case> cases = {
       {"resolved", [](auto& p) { p.resolve(7); }, 7, ""},
       {"rejected", [](auto& p) { p.reject(std::runtime_error("no")); }, std::nullopt, "no"},
-      {"dropped", [](auto& p) { auto gone = std::move(p); }, std::nullopt, "the request was abandoned before it answered"},
+      {"dropped", [](auto& p) { auto gone = std::move(p); }, std::nullopt,
+       "the request was abandoned before it answered"},
       {"from a worker", [](auto& p) { std::thread([&p] { p.resolve(9); }).join(); }, 9, ""},
-      {"settled twice", [](auto& p) { p.resolve(1); p.resolve(2); p.reject(std::runtime_error("late")); }, 1, ""},
+      {"settled twice",
+       [](auto& p) {
+         p.resolve(1);
+         p.resolve(2);
+         p.reject(std::runtime_error("late"));
+       },
+       1, ""},
   };
   for (const Case& c : cases) {
     material::Promise<int> promise;

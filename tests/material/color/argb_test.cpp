@@ -55,7 +55,8 @@ TEST(Argb, LstarAndLuminance) {
   EXPECT_NEAR(lstarFromY(18.418651851244416), 50.0, 1e-12);
   // Both sides of the toe at L* 8 meet.
   EXPECT_NEAR(yFromLstar(8.0 - 1e-9), yFromLstar(8.0 + 1e-9), 1e-9);
-  for (double lstar : {0.0, 4.0, 8.0, 30.0, 99.0, 100.0}) EXPECT_NEAR(lstarFromY(yFromLstar(lstar)), lstar, 1e-9);
+  for (double lstar : {0.0, 4.0, 8.0, 30.0, 99.0, 100.0})
+    EXPECT_NEAR(lstarFromY(yFromLstar(lstar)), lstar, 1e-9);
   EXPECT_EQ(argbFromLstar(50.0), 0xFF777777u);
   EXPECT_EQ(argbFromLstar(0.0), 0xFF000000u);
   EXPECT_EQ(argbFromLstar(100.0), 0xFFFFFFFFu);

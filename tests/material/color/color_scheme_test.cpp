@@ -45,7 +45,8 @@ TEST(ColorScheme, RoleTableNamesEachMemberOnce) {
   for (std::size_t i = 0; i < kSchemeRoles.size(); ++i) {
     names.insert(kSchemeRoles[i].name);
     for (std::size_t j = i + 1; j < kSchemeRoles.size(); ++j) {
-      EXPECT_NE(kSchemeRoles[i].member, kSchemeRoles[j].member) << kSchemeRoles[i].name << " " << kSchemeRoles[j].name;
+      EXPECT_NE(kSchemeRoles[i].member, kSchemeRoles[j].member)
+          << kSchemeRoles[i].name << " " << kSchemeRoles[j].name;
     }
   }
   EXPECT_EQ(names.size(), kSchemeRoles.size());

@@ -65,8 +65,7 @@ TEST(LicenseRegistryTest, ReadsGoodNoticesAndReportsEachBadOneInItsPlace) {
   ASSERT_THAT(packages, SizeIs(8));
   EXPECT_EQ(str(packages[0].name), "Good");
   ASSERT_THAT(packages[0].notices, SizeIs(2));
-  EXPECT_EQ(str(packages[0].notices[0].text),
-            "Copyright \xc2\xa9 2024 Someone\nPermission is granted.\n");
+  EXPECT_EQ(str(packages[0].notices[0].text), "Copyright \xc2\xa9 2024 Someone\nPermission is granted.\n");
   EXPECT_EQ(str(packages[0].notices[1].text), "Second license");  // BOM dropped
   for (const auto& notice : packages[0].notices) EXPECT_THAT(str(notice.error), IsEmpty());
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <QtTest/QTest>
 
 #include "material/async/future.h"
 #include "material/async/task.h"
@@ -37,7 +37,8 @@ material::Task collect(material::Future<T> future, std::shared_ptr<Answer<T>> an
 // so a lost answer fails the test instead of hanging it). Answers must never arrive inside
 // the request itself.
 template <typename T>
-Answer<T> awaitAnswer(material::Future<T> future, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+Answer<T> awaitAnswer(material::Future<T> future,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
   auto answer = std::make_shared<Answer<T>>();
   answer_detail::collect(std::move(future), answer);
   EXPECT_FALSE(answer->arrived) << "the answer arrived inside the request, not through the event loop";

@@ -39,7 +39,8 @@ TEST(LaunchAddress, RefusesTextThatIsNotAnAbsoluteAddress) {
 }
 
 TEST(LaunchAddress, KeepsAnAbsoluteAddressAsWritten) {
-  for (const char* text : {"https://zelvar.uz", "https://zelvar.uz/kurslar?til=uz#bosh", "mailto:info@zelvar.uz"}) {
+  for (const char* text :
+       {"https://zelvar.uz", "https://zelvar.uz/kurslar?til=uz#bosh", "mailto:info@zelvar.uz"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(parseLaunchAddress(QString::fromUtf8(text)).toEncoded(), QByteArray(text));
   }

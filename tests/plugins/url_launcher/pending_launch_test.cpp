@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "plugins/url_launcher/answer.h"
 
@@ -26,7 +26,8 @@ TEST(PendingLaunch, SilentSystemFailsAfterTheTimeoutAndLeavesNothingRunning) {
   bool cancelled = false;
   request->onTimeout([&] { cancelled = true; });
 
-  EXPECT_EQ(awaitAnswer(request->future()).error, "Opening \"https://zelvar.uz\" gave no answer within 0.05 s");
+  EXPECT_EQ(awaitAnswer(request->future()).error,
+            "Opening \"https://zelvar.uz\" gave no answer within 0.05 s");
   EXPECT_TRUE(cancelled);
   EXPECT_TRUE(gone(alive)) << "the request and its timer outlived the answer";
   PendingLaunch::post(alive, true);  // the system's late answer finds nobody, harmlessly

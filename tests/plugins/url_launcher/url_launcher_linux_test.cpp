@@ -12,14 +12,14 @@
 #include <sstream>
 #include <string>
 
-#include <QAbstractEventDispatcher>
-#include <QApplication>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 
-#include "support/desktop_sandbox.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/url_launcher/answer.h"
+#include "support/desktop_sandbox.h"
 
 namespace {
 
@@ -34,14 +34,16 @@ const DesktopSandbox& sandbox() { return *theSandbox; }
 const QString address = QStringLiteral("https://zelvar.uz");
 
 bool noLaunchInFlight() {
-  return QTest::qWaitFor(
-      [] { return qApp->findChildren<QObject*>("url_launcher.pending_launch").isEmpty(); }, 10000);
+  return QTest::qWaitFor([] { return qApp->findChildren<QObject*>("url_launcher.pending_launch").isEmpty(); },
+                         10000);
 }
 
 // Whatever a scenario did, no fallback browser command may have run.
 class NoRealBrowser : public ::testing::Environment {
  public:
-  void TearDown() override { EXPECT_EQ(sandbox().tripwire(), "") << "a browser command outside the sandbox ran"; }
+  void TearDown() override {
+    EXPECT_EQ(sandbox().tripwire(), "") << "a browser command outside the sandbox ran";
+  }
 };
 
 TEST(Browser, RegisteredLauncherOpensTheAddressOnceInTheDefaultBrowser) {
@@ -105,9 +107,12 @@ struct Scenario {
 int main(int argc, char** argv) {
   const std::map<std::string, Scenario> scenarios = {
       {"browser", {.sandbox = {.browser = true, .silentBus = false}, .glibLoop = true, .tests = "Browser.*"}},
-      {"browser-worker", {.sandbox = {.browser = true, .silentBus = false}, .glibLoop = false, .tests = "Browser.*"}},
-      {"no-handler", {.sandbox = {.browser = false, .silentBus = false}, .glibLoop = true, .tests = "NoHandler.*"}},
-      {"silent-bus", {.sandbox = {.browser = true, .silentBus = true}, .glibLoop = true, .tests = "SilentBus.*"}},
+      {"browser-worker",
+       {.sandbox = {.browser = true, .silentBus = false}, .glibLoop = false, .tests = "Browser.*"}},
+      {"no-handler",
+       {.sandbox = {.browser = false, .silentBus = false}, .glibLoop = true, .tests = "NoHandler.*"}},
+      {"silent-bus",
+       {.sandbox = {.browser = true, .silentBus = true}, .glibLoop = true, .tests = "SilentBus.*"}},
   };
   std::string name = "browser";
   for (int i = 1; i < argc; ++i)

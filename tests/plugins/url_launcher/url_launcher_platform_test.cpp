@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <QtGlobal>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QtGlobal>
 
 #include "plugins/plugin_registry.h"
 #include "plugins/url_launcher/answer.h"
@@ -28,7 +28,9 @@ class ForeignLauncher final : public UrlLauncherPlatform {
  public:
   ForeignLauncher() : UrlLauncherPlatform(&ownToken) {}
   material::Future<bool> canLaunch(const QString&) override { return material::makeReadyFuture(true); }
-  material::Future<bool> launch(const QString&, LaunchMode) override { return material::makeReadyFuture(true); }
+  material::Future<bool> launch(const QString&, LaunchMode) override {
+    return material::makeReadyFuture(true);
+  }
 
  private:
   static constexpr char ownToken = 0;
@@ -39,7 +41,9 @@ class DroppingLauncher final : public UrlLauncherPlatform {
  public:
   DroppingLauncher() : UrlLauncherPlatform(token()) {}
   material::Future<bool> canLaunch(const QString&) override { return material::Promise<bool>().future(); }
-  material::Future<bool> launch(const QString&, LaunchMode) override { return material::Promise<bool>().future(); }
+  material::Future<bool> launch(const QString&, LaunchMode) override {
+    return material::Promise<bool>().future();
+  }
 };
 
 // Qt's diagnostic lines, collected while alive.
@@ -115,7 +119,8 @@ TEST(UrlLauncherRun, DroppedRequestEndsTheRunWithAFailure) {
   auto alive = std::make_shared<int>(0);
   std::weak_ptr<int> frame = alive;
   [](DroppingLauncher& l, std::shared_ptr<int>) -> material::Task {
-    if (co_await l.canLaunch("https://zelvar.uz")) co_await l.launch("https://zelvar.uz", LaunchMode::externalApplication);
+    if (co_await l.canLaunch("https://zelvar.uz"))
+      co_await l.launch("https://zelvar.uz", LaunchMode::externalApplication);
   }(launcher, std::move(alive));
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame.expired(); }, 10000)) << "the run never ended";
   EXPECT_THAT(CapturedMessages::lines(),
