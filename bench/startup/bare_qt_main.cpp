@@ -21,7 +21,8 @@ class FirstPaintReporter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!seen_ && event->type() == QEvent::Paint) {
       seen_ = true;
-      QMetaObject::invokeMethod(this, [] { bench::reportMilestone("first-frame"); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [] { bench::reportMilestone("first-frame"); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }

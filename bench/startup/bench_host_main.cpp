@@ -20,7 +20,8 @@ namespace {
 QStringList tourSteps(std::string_view option) {
   if (option == "--tour=about") return {"aboutButton", "closeButton"};
   if (option == "--tour=licenses") return {"aboutButton", "viewLicensesButton", "backButton", "closeButton"};
-  std::fprintf(stderr, "zelvar-bench-host: unknown option %.*s\n", static_cast<int>(option.size()), option.data());
+  std::fprintf(stderr, "zelvar-bench-host: unknown option %.*s\n", static_cast<int>(option.size()),
+               option.data());
   std::exit(2);
 }
 

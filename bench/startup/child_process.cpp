@@ -43,7 +43,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                   0644);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
   std::vector<std::string> argv{program};
@@ -52,7 +53,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   auto envPointers = pointers(environment);
 
   spawnedAtNs_ = monotonicNs();
-  const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
+  const int error =
+      posix_spawn(&pid_, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (error != 0) {
@@ -73,7 +75,8 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::steady_clock::tim
       buffer_.erase(0, end + 1);
       return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd fd{.fd = output_, .events = POLLIN, .revents = 0};
     const int ready = poll(&fd, 1, static_cast<int>(left.count()));
@@ -90,7 +93,8 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::steady_clock::tim
 std::int64_t ChildProcess::waitFor(std::string_view event, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (auto line = readLine(deadline)) {
-    if (line->size() > event.size() && line->compare(0, event.size(), event) == 0 && (*line)[event.size()] == ' ')
+    if (line->size() > event.size() && line->compare(0, event.size(), event) == 0 &&
+        (*line)[event.size()] == ' ')
       return std::stoll(line->substr(event.size() + 1));
   }
   throw std::runtime_error(program_ + " did not report \"" + std::string(event) + "\" within " +

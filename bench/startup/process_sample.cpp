@@ -44,13 +44,15 @@ ProcessSample ProcessSample::of(pid_t pid) {
   s.fileKb = statusField(status, "RssFile") + statusField(status, "RssShmem");
   s.threads = statusField(status, "Threads");
 
-  // Fields after the command name, which is in parentheses and may hold spaces: utime and
-  // stime are the 12th and 13th of them.
+  // Fields after the command name, which is in parentheses and may hold spaces: majflt is the
+  // 10th of them, utime and stime the 12th and 13th.
   const std::string stat = readFile(proc / "stat");
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
   std::string field;
-  for (int i = 1; i <= 13 && fields >> field; ++i)
+  for (int i = 1; i <= 13 && fields >> field; ++i) {
+    if (i == 10) s.majorFaults = std::stoll(field);
     if (i >= 12) s.cpuTicks += std::stoll(field);
+  }
 
   const std::filesystem::path mainTask = proc / "task" / std::to_string(pid);
   for (const auto& task : std::filesystem::directory_iterator(proc / "task")) {

@@ -10,15 +10,16 @@ namespace bench {
 // it has used and how often its threads have slept and woken. Differences of two samples give
 // the cost of the time between them.
 struct ProcessSample {
-  std::int64_t rssKb = 0;   // VmRSS
-  std::int64_t anonKb = 0;  // RssAnon
-  std::int64_t fileKb = 0;  // RssFile + RssShmem
-  std::int64_t cpuTicks = 0;         // utime + stime, all threads, in clock ticks
-  std::int64_t cpuNs = 0;            // on-CPU time of all threads (schedstat)
-  std::int64_t mainCpuNs = 0;        // the same, main thread only
-  std::int64_t mainVoluntary = 0;    // voluntary context switches of the main (UI) thread
+  std::int64_t rssKb = 0;          // VmRSS
+  std::int64_t anonKb = 0;         // RssAnon
+  std::int64_t fileKb = 0;         // RssFile + RssShmem
+  std::int64_t majorFaults = 0;    // page faults that had to read from disk
+  std::int64_t cpuTicks = 0;       // utime + stime, all threads, in clock ticks
+  std::int64_t cpuNs = 0;          // on-CPU time of all threads (schedstat)
+  std::int64_t mainCpuNs = 0;      // the same, main thread only
+  std::int64_t mainVoluntary = 0;  // voluntary context switches of the main (UI) thread
   std::int64_t mainInvoluntary = 0;
-  std::int64_t allVoluntary = 0;     // ... of all threads
+  std::int64_t allVoluntary = 0;  // ... of all threads
   std::int64_t threads = 0;
 
   // Throws std::runtime_error if the process is gone.

@@ -34,6 +34,9 @@ using bench::ChildProcess;
 using bench::ProcessSample;
 
 constexpr auto startTimeout = 30s;
+// The idle interval starts this long after the milestone, once the frame's own round of
+// events (the server's replies to it) is over.
+constexpr auto settleTime = 1s;
 
 struct Settings {
   int runs = 15;
@@ -56,7 +59,8 @@ std::vector<std::string> childEnvironment(const std::string& display) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=") || entry.starts_with("WAYLAND_DISPLAY="))
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=") ||
+        entry.starts_with("WAYLAND_DISPLAY="))
       continue;
     env.push_back(entry);
   }
@@ -78,25 +82,36 @@ template <typename T>
 double median(std::vector<T> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
-  return n % 2 ? static_cast<double>(values[n / 2]) : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
+  return n % 2 ? static_cast<double>(values[n / 2])
+               : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
 }
 
 struct Summary {
   double frameMs, frameMin, frameMax;
+  double cpuMs;
+  double majorFaults;
   double rssMiB, anonMiB, fileMiB;
 };
 
 Summary summarize(const std::vector<StartSample>& samples) {
   std::vector<double> frames;
-  std::vector<std::int64_t> rss, anon, file;
+  std::vector<std::int64_t> cpu, faults, rss, anon, file;
   for (const auto& s : samples) {
     frames.push_back(s.firstFrameMs);
+    cpu.push_back(s.memory.cpuNs);
+    faults.push_back(s.memory.majorFaults);
     rss.push_back(s.memory.rssKb);
     anon.push_back(s.memory.anonKb);
     file.push_back(s.memory.fileKb);
   }
-  return {median(frames), *std::min_element(frames.begin(), frames.end()), *std::max_element(frames.begin(), frames.end()),
-          median(rss) / 1024, median(anon) / 1024, median(file) / 1024};
+  return {median(frames),
+          *std::min_element(frames.begin(), frames.end()),
+          *std::max_element(frames.begin(), frames.end()),
+          median(cpu) / 1e6,
+          median(faults),
+          median(rss) / 1024,
+          median(anon) / 1024,
+          median(file) / 1024};
 }
 
 struct IdleCost {
@@ -115,11 +130,13 @@ IdleCost idleCost(const Program& program, const char* milestone, const std::vect
   ChildProcess child(program.path, program.args, env, settings.errorLog);
   child.waitFor("first-frame", startTimeout);
   if (std::strcmp(milestone, "first-frame") != 0) child.waitFor(milestone, startTimeout);
+  std::this_thread::sleep_for(settleTime);
   const ProcessSample before = ProcessSample::of(child.pid());
   std::this_thread::sleep_for(std::chrono::seconds(settings.idleSeconds));
   const ProcessSample after = ProcessSample::of(child.pid());
   child.stop();
-  return {.cpuMs = static_cast<double>(after.cpuTicks - before.cpuTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)),
+  return {.cpuMs = static_cast<double>(after.cpuTicks - before.cpuTicks) * 1000.0 /
+                   static_cast<double>(sysconf(_SC_CLK_TCK)),
           .cpuNsAll = static_cast<double>(after.cpuNs - before.cpuNs),
           .cpuNsMain = static_cast<double>(after.mainCpuNs - before.mainCpuNs),
           .mainVoluntary = after.mainVoluntary - before.mainVoluntary,
@@ -146,7 +163,8 @@ Settings parse(int argc, char** argv) {
     else if (arg.starts_with("--stderr="))
       s.errorLog = arg.substr(9);
     else
-      throw std::invalid_argument("unknown option " + arg + " (known: --runs=N --idle-seconds=S --stderr=FILE)");
+      throw std::invalid_argument("unknown option " + arg +
+                                  " (known: --runs=N --idle-seconds=S --stderr=FILE)");
   }
   return s;
 }
@@ -163,8 +181,8 @@ int run(int argc, char** argv) {
   const auto env = childEnvironment(xvfb.display());
   utsname system{};
   uname(&system);
-  std::printf("Start-up benchmark: %d runs of each program, alternating, on Xvfb %s (1280x1024x24)\n", settings.runs,
-              xvfb.display().c_str());
+  std::printf("Start-up benchmark: %d runs of each program, alternating, on Xvfb %s (1280x1024x24)\n",
+              settings.runs, xvfb.display().c_str());
   std::printf("Machine: %ld CPUs, %s; Linux %s; Qt %s\n\n", sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(),
               system.release, qVersion());
 
@@ -185,16 +203,25 @@ int run(int argc, char** argv) {
   const Summary b = summarize(bareSamples);
   const Summary a = summarize(appSamples);
   std::printf("Process start to first frame, and resident memory at that frame (medians):\n");
-  std::printf("  %-8s %9s %17s %10s %9s %9s\n", "", "frame ms", "(min - max)", "VmRSS MiB", "anon MiB", "file MiB");
+  std::printf("  %-8s %9s %17s %7s %7s %10s %9s %9s\n", "", "frame ms", "(min - max)", "CPU ms", "majflt",
+              "VmRSS MiB", "anon MiB", "file MiB");
   for (const auto& [label, s] : {std::pair{bare.label, b}, std::pair{app.label, a}})
-    std::printf("  %-8s %9.1f %7.1f - %7.1f %10.1f %9.1f %9.1f\n", label, s.frameMs, s.frameMin, s.frameMax, s.rssMiB,
-                s.anonMiB, s.fileMiB);
+    std::printf("  %-8s %9.1f %7.1f - %7.1f %7.1f %7.0f %10.1f %9.1f %9.1f\n", label, s.frameMs, s.frameMin,
+                s.frameMax, s.cpuMs, s.majorFaults, s.rssMiB, s.anonMiB, s.fileMiB);
   const double frameRatio = a.frameMs / b.frameMs;
   const double rssRatio = a.rssMiB / b.rssMiB;
-  std::printf("  ratio Zelvar / bare Qt: first frame %.3f (target <= 1.15, %s), memory %.3f (target <= 1.20, %s)\n\n",
-              frameRatio, frameRatio <= 1.15 ? "met" : "MISSED", rssRatio, rssRatio <= 1.2 ? "met" : "MISSED");
+  std::printf(
+      "  ratio Zelvar / bare Qt: first frame %.3f (target <= 1.15, %s), memory %.3f (target <= 1.20, %s),"
+      " CPU to first frame %.3f\n",
+      frameRatio, frameRatio <= 1.15 ? "met" : "MISSED", rssRatio, rssRatio <= 1.2 ? "met" : "MISSED",
+      a.cpuMs / b.cpuMs);
+  std::printf(
+      "  (frame: from just before the process was created to its report of the first frame; CPU: all its\n"
+      "   threads' time on a CPU until then; majflt: page faults that read from disk; memory: VmRSS right\n"
+      "   after the report)\n\n");
 
-  std::printf("Idle cost over %d s with nothing happening:\n", settings.idleSeconds);
+  std::printf("Idle cost over %d s with nothing happening, from %lld s after the milestone:\n",
+              settings.idleSeconds, static_cast<long long>(settleTime.count()));
   std::printf("  %-40s %8s %10s %10s %11s %11s %8s\n", "", "CPU ms", "CPU us all", "CPU us UI", "UI wakeups",
               "all wakeups", "threads");
   struct IdleCase {
@@ -211,11 +238,12 @@ int run(int argc, char** argv) {
   for (const auto& c : cases) {
     const IdleCost cost = idleCost(c.program, c.milestone, env, settings);
     std::printf("  %-40s %8.0f %10.0f %10.0f %11lld %11lld %8lld\n", c.label, cost.cpuMs, cost.cpuNsAll / 1e3,
-                cost.cpuNsMain / 1e3, static_cast<long long>(cost.mainVoluntary), static_cast<long long>(cost.allVoluntary),
-                static_cast<long long>(cost.threads));
+                cost.cpuNsMain / 1e3, static_cast<long long>(cost.mainVoluntary),
+                static_cast<long long>(cost.allVoluntary), static_cast<long long>(cost.threads));
   }
-  std::printf("  (CPU ms: utime+stime from /proc/PID/stat, 10 ms resolution; CPU us: schedstat; wakeups: voluntary\n"
-              "   context switches of the UI thread and of all threads)\n");
+  std::printf(
+      "  (CPU ms: utime+stime from /proc/PID/stat, 10 ms resolution; CPU us: schedstat; wakeups: voluntary\n"
+      "   context switches of the UI thread and of all threads)\n");
   return 0;
 }
 

@@ -21,7 +21,8 @@ XvfbServer::XvfbServer(const std::string& screen) {
   if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const std::string displayFd = std::to_string(fds[1]);
-  std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0",
+                                screen, "-nolisten",  "tcp",     "-noreset"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -39,8 +39,8 @@ using url_launcher::LaunchMode;
 
 // One press's answers, in the order the presses cycle through them.
 enum class Outcome { opened, notOpened, cannotOpen, canOpenFails, openFails };
-constexpr Outcome outcomes[] = {Outcome::opened, Outcome::notOpened, Outcome::cannotOpen, Outcome::canOpenFails,
-                                Outcome::openFails};
+constexpr Outcome outcomes[] = {Outcome::opened, Outcome::notOpened, Outcome::cannotOpen,
+                                Outcome::canOpenFails, Outcome::openFails};
 constexpr int outcomeCount = static_cast<int>(std::size(outcomes));
 
 material::Future<bool> failed() {
@@ -203,8 +203,10 @@ class SoakTest : public AppTest {
     return count;
   }
   static void countErrors(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtCriticalMsg && text.startsWith("Unhandled error: ")) ++unhandledErrors();
-    else if (type >= QtCriticalMsg) ADD_FAILURE() << "unexpected message: " << text.toStdString();
+    if (type == QtCriticalMsg && text.startsWith("Unhandled error: "))
+      ++unhandledErrors();
+    else if (type >= QtCriticalMsg)
+      ADD_FAILURE() << "unexpected message: " << text.toStdString();
   }
 
   // Memory after the run may exceed memory before it by no more than this.
