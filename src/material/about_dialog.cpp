@@ -13,7 +13,8 @@
 
 namespace material {
 
-AboutDialog::AboutDialog(const BuildContext& context, Options options, QWidget* parent) : QWidget(parent) {
+AboutDialog::AboutDialog(const BuildContext& context, const Options& options, QWidget* parent)
+    : QWidget(parent) {
   setObjectName("aboutDialog");
   const Theme& theme = context.theme();
   const auto& strings = MaterialLocalizations::of(locale());

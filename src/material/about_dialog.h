@@ -20,7 +20,7 @@ class AboutDialog final : public QWidget {
     std::vector<QWidget*> children;
   };
 
-  AboutDialog(const BuildContext& context, Options options, QWidget* parent = nullptr);
+  AboutDialog(const BuildContext& context, const Options& options, QWidget* parent = nullptr);
 };
 
 }  // namespace material

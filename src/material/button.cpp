@@ -78,7 +78,7 @@ void Button::paintEvent(QPaintEvent*) {
   }
   if (const qreal opacity = stateLayerOpacity(); opacity > 0) {
     QColor layer = contentColor();
-    layer.setAlphaF(opacity);
+    layer.setAlphaF(static_cast<float>(opacity));
     painter.fillPath(shape, layer);
   }
   if (keyboardFocus_) {

@@ -21,7 +21,7 @@ void paintOutlinedSurface(QPainter& painter, const QRectF& rect, qreal radius, c
   }
 }
 
-Card::Card(const BuildContext& context, Options options, QWidget* parent)
+Card::Card(const BuildContext& context, const Options& options, QWidget* parent)
     : QWidget(parent),
       color_(options.color.value_or(toQColor(context.theme().colors.surfaceContainerLow))),
       outline_(options.outline),

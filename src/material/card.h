@@ -25,7 +25,7 @@ class Card final : public QWidget {
     QString objectName;
   };
 
-  Card(const BuildContext& context, Options options, QWidget* parent = nullptr);
+  Card(const BuildContext& context, const Options& options, QWidget* parent = nullptr);
 
   // The painted surface, without the outer margin.
   QRect surfaceRect() const;

@@ -4,7 +4,7 @@
 
 namespace material {
 
-Column::Column(Options options, QWidget* parent) : QWidget(parent) {
+Column::Column(const Options& options, QWidget* parent) : QWidget(parent) {
   setObjectName(options.objectName);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(options.padding);

@@ -24,7 +24,7 @@ class Column final : public QWidget {
     QString objectName;
   };
 
-  explicit Column(Options options, QWidget* parent = nullptr);
+  explicit Column(const Options& options, QWidget* parent = nullptr);
 };
 
 }  // namespace material

@@ -21,7 +21,7 @@ DialogRoute::DialogRoute(Navigator& navigator, std::unique_ptr<QWidget> dialog)
 void DialogRoute::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QColor veil = toQColor(navigator().theme().colors.scrim);
-  veil.setAlphaF(navigator().theme().dialogs.barrierOpacity);
+  veil.setAlphaF(static_cast<float>(navigator().theme().dialogs.barrierOpacity));
   painter.fillRect(rect(), veil);
 }
 

@@ -1,5 +1,7 @@
 #include "material/navigator.h"
 
+#include <ranges>
+
 #include <QApplication>
 
 #include "material/route.h"
@@ -44,9 +46,9 @@ void Navigator::pop() {
 void Navigator::updateVisibility() {
   // Routes under the topmost opaque one can't be seen; hiding them keeps them from painting.
   bool covered = false;
-  for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
-    (*it)->setVisible(!covered);
-    if ((*it)->isOpaque() && !(*it)->isClosing()) covered = true;
+  for (Route* route : routes_ | std::views::reverse) {
+    route->setVisible(!covered);
+    if (route->isOpaque() && !route->isClosing()) covered = true;
   }
 }
 

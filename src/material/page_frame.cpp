@@ -7,7 +7,7 @@
 
 namespace material {
 
-PageFrame::PageFrame(const BuildContext& context, Options options, QWidget* parent)
+PageFrame::PageFrame(const BuildContext& context, const Options& options, QWidget* parent)
     : QWidget(parent),
       background_(options.background.value_or(toQColor(context.theme().colors.surface))),
       body_(options.body),

@@ -21,7 +21,7 @@ class PageFrame final : public QWidget {
     QString objectName;
   };
 
-  PageFrame(const BuildContext& context, Options options, QWidget* parent = nullptr);
+  PageFrame(const BuildContext& context, const Options& options, QWidget* parent = nullptr);
 
   QColor background() const { return background_; }
   QWidget* body() const { return body_; }

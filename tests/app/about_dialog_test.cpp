@@ -35,6 +35,7 @@ class AboutDialogTest : public AppTest {
       buttons.emplace_back(b->mapTo(dialog, QPoint(0, 0)).x(), b->text());
     std::sort(buttons.begin(), buttons.end());
     std::vector<QString> labels;
+    labels.reserve(buttons.size());
     for (auto& [x, label] : buttons) labels.push_back(label);
     return labels;
   }

@@ -12,7 +12,7 @@ namespace material {
 
 namespace {
 
-constexpr qint64 kMaxIndexBytes = 1024 * 1024;
+constexpr qint64 kMaxIndexBytes = qint64{1024} * 1024;
 
 struct ReadResult {
   QByteArray bytes;
@@ -92,7 +92,7 @@ LicensePackage readPackage(const QString& root, const QJsonValue& entry, qsizety
         errorNotice(QStringLiteral("The index lists no license texts for this package.")));
     return package;
   }
-  for (const QJsonValue& file : licenses.toArray()) {
+  for (const QJsonValue file : licenses.toArray()) {
     if (!file.isString()) {
       package.notices.push_back(
           errorNotice(QStringLiteral("The index names a license file that is not a string.")));

@@ -9,7 +9,7 @@ QUrl parseLaunchAddress(const QString& text) {
     return std::invalid_argument(QStringLiteral("Cannot open \"%1\": %2").arg(text, reason).toStdString());
   };
   if (text.isEmpty()) throw refuse(QStringLiteral("the address is empty"));
-  const QUrl url(text, QUrl::StrictMode);
+  QUrl url(text, QUrl::StrictMode);
   if (!url.isValid()) throw refuse(QStringLiteral("not a valid address (%1)").arg(url.errorString()));
   if (url.isRelative())
     throw refuse(QStringLiteral("the address is not absolute (it has no scheme such as https:)"));

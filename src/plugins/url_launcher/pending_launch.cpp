@@ -12,10 +12,10 @@ PendingLaunch::PendingLaunch(QString address, std::chrono::milliseconds timeout)
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (cancel_) cancel_();
-    settle(false, std::make_exception_ptr(
-                      std::runtime_error(QStringLiteral("Opening \"%1\" gave no answer within %2 s")
-                                             .arg(address_, QString::number(timeout_.count() / 1000.0))
-                                             .toStdString())));
+    settle(false, std::make_exception_ptr(std::runtime_error(
+                      QStringLiteral("Opening \"%1\" gave no answer within %2 s")
+                          .arg(address_, QString::number(static_cast<double>(timeout_.count()) / 1000.0))
+                          .toStdString())));
   });
   timer_.start(timeout);
 }
@@ -30,7 +30,8 @@ void PendingLaunch::settle(bool opened, std::exception_ptr failure) {
   deleteLater();
 }
 
-void PendingLaunch::post(QPointer<PendingLaunch> request, bool opened, std::exception_ptr failure) {
+void PendingLaunch::post(const QPointer<PendingLaunch>& request, bool opened,
+                         const std::exception_ptr& failure) {
   auto* app = QCoreApplication::instance();
   if (!app) return;
   // The pointer is only looked at on the UI thread, where the request lives and dies.

@@ -33,7 +33,8 @@ class PendingLaunch final : public QObject {
   void settle(bool opened, std::exception_ptr failure = nullptr);
 
   // settle() from any thread: queued to the UI thread, and dropped if the request has ended.
-  static void post(QPointer<PendingLaunch> request, bool opened, std::exception_ptr failure = nullptr);
+  static void post(const QPointer<PendingLaunch>& request, bool opened,
+                   const std::exception_ptr& failure = nullptr);
 
  private:
   QString address_;
