@@ -2,14 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 
@@ -92,10 +92,12 @@ std::optional<std::string> ChildProcess::readLine(std::chrono::steady_clock::tim
 
 std::int64_t ChildProcess::waitFor(std::string_view event, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (auto line = readLine(deadline)) {
-    if (line->size() > event.size() && line->compare(0, event.size(), event) == 0 &&
-        (*line)[event.size()] == ' ')
-      return std::stoll(line->substr(event.size() + 1));
+  for (;;) {
+    const std::optional<std::string> line = readLine(deadline);
+    if (!line) break;
+    const std::string_view text = *line;
+    if (text.size() > event.size() && text.starts_with(event) && text[event.size()] == ' ')
+      return std::stoll(std::string(text.substr(event.size() + 1)));
   }
   throw std::runtime_error(program_ + " did not report \"" + std::string(event) + "\" within " +
                            std::to_string(timeout.count()) + " ms");

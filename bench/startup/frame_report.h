@@ -1,9 +1,9 @@
 #pragma once
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace bench {
 

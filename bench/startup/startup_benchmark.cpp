@@ -65,7 +65,7 @@ std::vector<std::string> childEnvironment(const std::string& display) {
     env.push_back(entry);
   }
   env.push_back("DISPLAY=" + display);
-  env.push_back("QT_QPA_PLATFORM=xcb");
+  env.emplace_back("QT_QPA_PLATFORM=xcb");
   return env;
 }
 

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -24,6 +24,7 @@ XvfbServer::XvfbServer(const std::string& screen) {
   std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0",
                                 screen, "-nolisten",  "tcp",     "-noreset"};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 

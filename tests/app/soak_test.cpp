@@ -211,7 +211,7 @@ class SoakTest : public AppTest {
 
   // Memory after the run may exceed memory before it by no more than this.
   static constexpr long residentBoundKb = 2048;
-  static constexpr long long heapBoundBytes = 512 * 1024;
+  static constexpr long long heapBoundBytes = 512LL * 1024;
 
   void expectMemoryKept(long residentBefore, long long heapBefore) {
     if (!ZELVAR_SOAK_MEASURES_MEMORY) return;  // the sanitizer's own allocator holds freed memory back
