@@ -59,8 +59,10 @@ ProcessSample ProcessSample::of(pid_t pid) {
     try {
       const std::string taskStatus = readFile(task.path() / "status");
       const std::int64_t ns = schedstatNs(task.path());
+      const std::int64_t voluntary = statusField(taskStatus, "voluntary_ctxt_switches");
       s.cpuNs += ns;
-      s.allVoluntary += statusField(taskStatus, "voluntary_ctxt_switches");
+      s.allVoluntary += voluntary;
+      s.byThread[static_cast<pid_t>(std::stol(task.path().filename().string()))] = {ns, voluntary};
       if (task.path() == mainTask) {
         s.mainCpuNs = ns;
         s.mainVoluntary = statusField(taskStatus, "voluntary_ctxt_switches");
@@ -71,6 +73,20 @@ ProcessSample ProcessSample::of(pid_t pid) {
     }
   }
   return s;
+}
+
+ThreadActivity activityBetween(const ProcessSample& before, const ProcessSample& after) {
+  ThreadActivity activity;
+  for (const auto& [tid, thread] : after.byThread) {
+    const auto earlier = before.byThread.find(tid);
+    const ProcessSample::Thread start =
+        earlier == before.byThread.end() ? ProcessSample::Thread{} : earlier->second;
+    activity.cpuNs += thread.cpuNs - start.cpuNs;
+    activity.voluntary += thread.voluntary - start.voluntary;
+  }
+  for (const auto& [tid, thread] : before.byThread)
+    if (!after.byThread.contains(tid)) ++activity.ended;
+  return activity;
 }
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 
 namespace bench {
 
@@ -22,8 +23,23 @@ struct ProcessSample {
   std::int64_t allVoluntary = 0;  // ... of all threads
   std::int64_t threads = 0;
 
+  struct Thread {
+    std::int64_t cpuNs = 0;
+    std::int64_t voluntary = 0;
+  };
+  std::map<pid_t, Thread> byThread;
+
   // Throws std::runtime_error if the process is gone.
   static ProcessSample of(pid_t pid);
 };
+
+// What the threads alive at `after` did since `before` (threads started in between count from
+// nothing); threads that ended in between are counted apart, as their figures went with them.
+struct ThreadActivity {
+  std::int64_t cpuNs = 0;
+  std::int64_t voluntary = 0;
+  std::int64_t ended = 0;
+};
+ThreadActivity activityBetween(const ProcessSample& before, const ProcessSample& after);
 
 }  // namespace bench

@@ -122,6 +122,7 @@ struct IdleCost {
   std::int64_t mainInvoluntary;
   std::int64_t allVoluntary;
   std::int64_t threads;
+  std::int64_t threadsEnded;
 };
 
 // Starts `program`, waits for `milestone`, then measures what the quiet interval costs it.
@@ -135,14 +136,16 @@ IdleCost idleCost(const Program& program, const char* milestone, const std::vect
   std::this_thread::sleep_for(std::chrono::seconds(settings.idleSeconds));
   const ProcessSample after = ProcessSample::of(child.pid());
   child.stop();
+  const bench::ThreadActivity activity = bench::activityBetween(before, after);
   return {.cpuMs = static_cast<double>(after.cpuTicks - before.cpuTicks) * 1000.0 /
                    static_cast<double>(sysconf(_SC_CLK_TCK)),
-          .cpuNsAll = static_cast<double>(after.cpuNs - before.cpuNs),
+          .cpuNsAll = static_cast<double>(activity.cpuNs),
           .cpuNsMain = static_cast<double>(after.mainCpuNs - before.mainCpuNs),
           .mainVoluntary = after.mainVoluntary - before.mainVoluntary,
           .mainInvoluntary = after.mainInvoluntary - before.mainInvoluntary,
-          .allVoluntary = after.allVoluntary - before.allVoluntary,
-          .threads = after.threads};
+          .allVoluntary = activity.voluntary,
+          .threads = after.threads,
+          .threadsEnded = activity.ended};
 }
 
 std::string cpuModel() {
@@ -222,8 +225,8 @@ int run(int argc, char** argv) {
 
   std::printf("Idle cost over %d s with nothing happening, from %lld s after the milestone:\n",
               settings.idleSeconds, static_cast<long long>(settleTime.count()));
-  std::printf("  %-40s %8s %10s %10s %11s %11s %8s\n", "", "CPU ms", "CPU us all", "CPU us UI", "UI wakeups",
-              "all wakeups", "threads");
+  std::printf("  %-40s %8s %10s %10s %11s %11s %8s %6s\n", "", "CPU ms", "CPU us all", "CPU us UI",
+              "UI wakeups", "all wakeups", "threads", "ended");
   struct IdleCase {
     const char* label;
     Program program;
@@ -237,13 +240,15 @@ int run(int argc, char** argv) {
   };
   for (const auto& c : cases) {
     const IdleCost cost = idleCost(c.program, c.milestone, env, settings);
-    std::printf("  %-40s %8.0f %10.0f %10.0f %11lld %11lld %8lld\n", c.label, cost.cpuMs, cost.cpuNsAll / 1e3,
-                cost.cpuNsMain / 1e3, static_cast<long long>(cost.mainVoluntary),
-                static_cast<long long>(cost.allVoluntary), static_cast<long long>(cost.threads));
+    std::printf("  %-40s %8.0f %10.0f %10.0f %11lld %11lld %8lld %6lld\n", c.label, cost.cpuMs,
+                cost.cpuNsAll / 1e3, cost.cpuNsMain / 1e3, static_cast<long long>(cost.mainVoluntary),
+                static_cast<long long>(cost.allVoluntary), static_cast<long long>(cost.threads),
+                static_cast<long long>(cost.threadsEnded));
   }
   std::printf(
       "  (CPU ms: utime+stime from /proc/PID/stat, 10 ms resolution; CPU us: schedstat; wakeups: voluntary\n"
-      "   context switches of the UI thread and of all threads)\n");
+      "   context switches of the UI thread and of all threads; threads: alive at the end; ended: threads\n"
+      "   that ended during the interval, whose own figures are not counted)\n");
   return 0;
 }
 
