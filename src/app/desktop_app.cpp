@@ -122,9 +122,11 @@ class DesktopHome final : public material::StatelessScreen {
                                    .icon = "open_in_new",
                                    .onPressed = [this] { openWeb(); },
                                    .background = qcolor(brandColor),
+                                   // Wider tracking than the outlined label; the same size and
+                                   // weight keep to the font the window has loaded already.
                                    .labelStyle =
                                        material::TextStyle{
-                                           .size = 15, .weight = 600, .lineHeight = 20, .letterSpacing = 0.2},
+                                           .size = 14, .weight = 500, .lineHeight = 20, .letterSpacing = 0.4},
                                    .padding = QMargins{24, 8, 24, 8},
                                    .objectName = "openPlatformButton",
                                });

@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace {
@@ -11,14 +14,30 @@ constexpr QSize initialSize{800, 600};
 // Small enough for a half-screen tile, large enough that the card still reads.
 constexpr QSize smallestSize{360, 420};
 
+// The emblem at the sizes window managers ask for. Drawn with QtSvg's renderer, which the
+// program links anyway, rather than through the SVG icon-engine plug-in that QIcon would load.
+QIcon appIcon() {
+  QSvgRenderer svg(QStringLiteral(":/host/app_icon.svg"));
+  QIcon icon;
+  if (!svg.isValid()) return icon;
+  for (const int size : {32, 128}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    svg.render(&painter);
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 }  // namespace
 
 HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
   setObjectName("hostWindow");
   resize(initialSize);
   setMinimumSize(smallestSize);
-  const QIcon icon(QStringLiteral(":/host/app_icon.svg"));
-  if (!icon.isNull()) setWindowIcon(icon);
+  setWindowIcon(appIcon());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 }

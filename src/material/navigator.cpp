@@ -1,7 +1,5 @@
 #include "material/navigator.h"
 
-#include <ranges>
-
 #include <QApplication>
 
 #include "material/route.h"
@@ -46,7 +44,8 @@ void Navigator::pop() {
 void Navigator::updateVisibility() {
   // Routes under the topmost opaque one can't be seen; hiding them keeps them from painting.
   bool covered = false;
-  for (Route* route : routes_ | std::views::reverse) {
+  for (std::size_t i = routes_.size(); i-- > 0;) {
+    Route* route = routes_[i];
     route->setVisible(!covered);
     if (route->isOpaque() && !route->isClosing()) covered = true;
   }

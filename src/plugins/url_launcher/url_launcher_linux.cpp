@@ -1,10 +1,12 @@
 #include "plugins/url_launcher/url_launcher_linux.h"
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -16,7 +18,23 @@
 #include "plugins/url_launcher/pending_launch.h"
 
 namespace url_launcher {
+
+// The few GIO functions the launcher calls. A plain table of pointers: a worker thread
+// takes a copy.
+struct UrlLauncherLinux::Gio {
+  decltype(&g_app_info_get_default_for_uri_scheme) defaultForScheme;
+  decltype(&g_app_info_launch_default_for_uri) launch;
+  decltype(&g_app_info_launch_default_for_uri_async) launchAsync;
+  decltype(&g_app_info_launch_default_for_uri_finish) launchFinish;
+  decltype(&g_cancellable_new) cancellableNew;
+  decltype(&g_cancellable_cancel) cancellableCancel;
+  decltype(&g_io_error_quark) ioErrorQuark;
+  decltype(&g_object_unref) objectUnref;
+};
+
 namespace {
+
+using Gio = UrlLauncherLinux::Gio;
 
 // What GIO made of a launch, in the launcher's terms.
 struct Outcome {
@@ -25,9 +43,9 @@ struct Outcome {
 };
 
 // GIO reports "no application for this address" as not-supported: that is a no, not a fault.
-Outcome outcomeOf(const QByteArray& uri, gboolean ok, const GError* error) {
+Outcome outcomeOf(const Gio& gio, const QByteArray& uri, gboolean ok, const GError* error) {
   if (ok) return {.opened = true, .failure = nullptr};
-  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED))
+  if (error && g_error_matches(error, gio.ioErrorQuark(), G_IO_ERROR_NOT_SUPPORTED))
     return {.opened = false, .failure = nullptr};
   const QString reason = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
   return {
@@ -45,6 +63,7 @@ bool loopRunsGlib() {
 
 // What GIO's callback needs; the callback owns it.
 struct AsyncLaunch {
+  Gio gio;
   QByteArray uri;
   QPointer<PendingLaunch> request;
 };
@@ -52,30 +71,35 @@ struct AsyncLaunch {
 void onLaunched(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<AsyncLaunch> launch(static_cast<AsyncLaunch*>(data));
   GError* error = nullptr;
-  const gboolean ok = g_app_info_launch_default_for_uri_finish(result, &error);
-  const Outcome outcome = outcomeOf(launch->uri, ok, error);
+  const gboolean ok = launch->gio.launchFinish(result, &error);
+  const Outcome outcome = outcomeOf(launch->gio, launch->uri, ok, error);
   g_clear_error(&error);
   if (launch->request) launch->request->settle(outcome.opened, outcome.failure);
 }
 
-void launchOnGlibLoop(QByteArray uri, PendingLaunch* request) {
-  std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
-  request->onTimeout([cancellable] { g_cancellable_cancel(cancellable.get()); });
-  auto* launch = new AsyncLaunch{.uri = std::move(uri), .request = request};
-  g_app_info_launch_default_for_uri_async(launch->uri.constData(), nullptr, cancellable.get(), onLaunched,
-                                          launch);
+void launchOnGlibLoop(const Gio& gio, QByteArray uri, PendingLaunch* request) {
+  std::shared_ptr<GCancellable> cancellable(gio.cancellableNew(), gio.objectUnref);
+  request->onTimeout([cancel = gio.cancellableCancel, cancellable] { cancel(cancellable.get()); });
+  auto* launch = new AsyncLaunch{.gio = gio, .uri = std::move(uri), .request = request};
+  gio.launchAsync(launch->uri.constData(), nullptr, cancellable.get(), onLaunched, launch);
 }
 
 // The synchronous call cannot be cancelled: on a timeout the request fails and the worker
 // is left to finish (or not) on its own.
-void launchOnWorker(QByteArray uri, PendingLaunch* request) {
-  std::thread([uri = std::move(uri), request = QPointer<PendingLaunch>(request)] {
+void launchOnWorker(const Gio& gio, QByteArray uri, PendingLaunch* request) {
+  std::thread([gio, uri = std::move(uri), request = QPointer<PendingLaunch>(request)] {
     GError* error = nullptr;
-    const gboolean ok = g_app_info_launch_default_for_uri(uri.constData(), nullptr, &error);
-    const Outcome outcome = outcomeOf(uri, ok, error);
+    const gboolean ok = gio.launch(uri.constData(), nullptr, &error);
+    const Outcome outcome = outcomeOf(gio, uri, ok, error);
     g_clear_error(&error);
     PendingLaunch::post(request, outcome.opened, outcome.failure);
   }).detach();
+}
+
+template <typename F>
+void resolve(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  if (!function) throw std::runtime_error(std::string("GIO has no function ") + name);
 }
 
 }  // namespace
@@ -83,11 +107,32 @@ void launchOnWorker(QByteArray uri, PendingLaunch* request) {
 UrlLauncherLinux::UrlLauncherLinux(std::chrono::milliseconds launchTimeout)
     : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout) {}
 
+UrlLauncherLinux::~UrlLauncherLinux() = default;
+
+const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
+  if (gio_) return *gio_;
+  // Kept loaded for the life of the process: GIO registers types that cannot be unloaded.
+  void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!library) throw std::runtime_error(std::string("Cannot load GIO to open addresses: ") + dlerror());
+  auto table = std::make_unique<Gio>();
+  resolve(library, "g_app_info_get_default_for_uri_scheme", table->defaultForScheme);
+  resolve(library, "g_app_info_launch_default_for_uri", table->launch);
+  resolve(library, "g_app_info_launch_default_for_uri_async", table->launchAsync);
+  resolve(library, "g_app_info_launch_default_for_uri_finish", table->launchFinish);
+  resolve(library, "g_cancellable_new", table->cancellableNew);
+  resolve(library, "g_cancellable_cancel", table->cancellableCancel);
+  resolve(library, "g_io_error_quark", table->ioErrorQuark);
+  resolve(library, "g_object_unref", table->objectUnref);
+  gio_ = std::move(table);
+  return *gio_;
+}
+
 material::Future<bool> UrlLauncherLinux::canLaunch(const QString& url) {
   try {
     const QByteArray scheme = parseLaunchAddress(url).scheme().toUtf8();
-    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.constData());
-    if (handler) g_object_unref(handler);
+    const Gio& g = gio();
+    GAppInfo* handler = g.defaultForScheme(scheme.constData());
+    if (handler) g.objectUnref(handler);
     return material::makeReadyFuture(handler != nullptr);
   } catch (...) {
     return material::makeFailedFuture<bool>(std::current_exception());
@@ -101,13 +146,19 @@ material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) 
   } catch (...) {
     return material::makeFailedFuture<bool>(std::current_exception());
   }
+  const Gio* g = nullptr;
+  try {
+    g = &gio();
+  } catch (...) {
+    return material::makeFailedFuture<bool>(std::current_exception());
+  }
   auto* request = new PendingLaunch(url, launchTimeout_);
   auto answer = request->future();
   try {
     if (loopRunsGlib())
-      launchOnGlibLoop(std::move(uri), request);
+      launchOnGlibLoop(*g, std::move(uri), request);
     else
-      launchOnWorker(std::move(uri), request);
+      launchOnWorker(*g, std::move(uri), request);
   } catch (...) {  // no thread to be had, say
     request->settle(false, std::current_exception());
   }
