@@ -58,7 +58,7 @@ const num = (x) => (Number.isInteger(x) ? `${x}.0` : `${x}`);
 
 const schemeRows = seeds.map(([label, seed]) => {
   const scheme = new mcu.SchemeTonalSpot(mcu.Hct.fromInt(seed), false, 0.0);
-  if (scheme.specVersion !== '2021') throw new Error(`unexpected spec version ${scheme.specVersion}`);
+  if (scheme.specVersion !== '2021') throw new Error(`unexpected colour rules: ${scheme.specVersion}`);
   const values = roles.map((role) => hex(mcu.MaterialDynamicColors[role].getArgb(scheme)));
   const lines = [];
   for (let i = 0; i < values.length; i += 7) lines.push(`      ${values.slice(i, i + 7).join(', ')}`);
