@@ -60,8 +60,6 @@ qreal Button::stateLayerOpacity() const {
   return 0;
 }
 
-bool Button::hitButton(const QPoint& pos) const { return rect().contains(pos); }
-
 void Button::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -44,7 +44,6 @@ class Button final : public QAbstractButton {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
-  bool hitButton(const QPoint& pos) const override;
 
  private:
   qreal stateLayerOpacity() const;
