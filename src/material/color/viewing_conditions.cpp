@@ -30,7 +30,8 @@ ViewingConditions ViewingConditions::make(const Options& options) {
     if (!(cones[i] > 0.0)) refuse("the white point must excite every cone", cones[i]);
   if (!(options.surround >= 0.0 && options.surround <= 2.0))
     refuse("the surround runs from 0 (dark) to 2 (average)", options.surround);
-  if (!std::isfinite(options.backgroundLstar)) refuse("the background L* must be finite", options.backgroundLstar);
+  if (!std::isfinite(options.backgroundLstar))
+    refuse("the background L* must be finite", options.backgroundLstar);
   // As Material's own conditions do: a black background would make the induction infinite.
   const double backgroundLstar = std::max(0.1, options.backgroundLstar);
 

@@ -7,14 +7,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
-#include <QPointer>
 
 #include "plugins/url_launcher/launch_address.h"
+#include "plugins/url_launcher/launch_queue.h"
 #include "plugins/url_launcher/pending_launch.h"
 
 namespace url_launcher {
@@ -26,9 +25,8 @@ struct UrlLauncherLinux::Gio {
   decltype(&g_app_info_launch_default_for_uri) launch;
   decltype(&g_app_info_launch_default_for_uri_async) launchAsync;
   decltype(&g_app_info_launch_default_for_uri_finish) launchFinish;
-  decltype(&g_cancellable_new) cancellableNew;
-  decltype(&g_cancellable_cancel) cancellableCancel;
   decltype(&g_io_error_quark) ioErrorQuark;
+  decltype(&g_object_ref) objectRef;
   decltype(&g_object_unref) objectUnref;
 };
 
@@ -36,14 +34,8 @@ namespace {
 
 using Gio = UrlLauncherLinux::Gio;
 
-// What GIO made of a launch, in the launcher's terms.
-struct Outcome {
-  bool opened = false;
-  std::exception_ptr failure;
-};
-
 // GIO reports "no application for this address" as not-supported: that is a no, not a fault.
-Outcome outcomeOf(const Gio& gio, const QByteArray& uri, gboolean ok, const GError* error) {
+LaunchOutcome outcomeOf(const Gio& gio, const QByteArray& uri, gboolean ok, const GError* error) {
   if (ok) return {.opened = true, .failure = nullptr};
   if (error && g_error_matches(error, gio.ioErrorQuark(), G_IO_ERROR_NOT_SUPPORTED))
     return {.opened = false, .failure = nullptr};
@@ -65,36 +57,49 @@ bool loopRunsGlib() {
 struct AsyncLaunch {
   Gio gio;
   QByteArray uri;
-  QPointer<PendingLaunch> request;
+  PendingLaunch::Reply reply;
 };
 
 void onLaunched(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<AsyncLaunch> launch(static_cast<AsyncLaunch*>(data));
   GError* error = nullptr;
   const gboolean ok = launch->gio.launchFinish(result, &error);
-  const Outcome outcome = outcomeOf(launch->gio, launch->uri, ok, error);
+  const LaunchOutcome outcome = outcomeOf(launch->gio, launch->uri, ok, error);
   g_clear_error(&error);
-  if (launch->request) launch->request->settle(outcome.opened, outcome.failure);
+  launch->reply.post(outcome);
 }
 
-void launchOnGlibLoop(const Gio& gio, QByteArray uri, PendingLaunch* request) {
-  std::shared_ptr<GCancellable> cancellable(gio.cancellableNew(), gio.objectUnref);
-  request->onTimeout([cancel = gio.cancellableCancel, cancellable] { cancel(cancellable.get()); });
-  auto* launch = new AsyncLaunch{.gio = gio, .uri = std::move(uri), .request = request};
-  gio.launchAsync(launch->uri.constData(), nullptr, cancellable.get(), onLaunched, launch);
-}
+}  // namespace
 
-// The synchronous call cannot be cancelled: on a timeout the request fails and the worker
-// is left to finish (or not) on its own.
-void launchOnWorker(const Gio& gio, QByteArray uri, PendingLaunch* request) {
-  std::thread([gio, uri = std::move(uri), request = QPointer<PendingLaunch>(request)] {
+// The one place GIO is asked to open an address. `context` (may be null) goes to GIO as
+// it is; the worker path holds a reference to it for as long as its call runs.
+//
+// No cancellable: cancelling GIO's launch while it waits for the session bus does not stop
+// it, it starts the browser at once and reports the cancellation, which would make a
+// request fail that opened.
+void UrlLauncherLinux::launchThroughGio(QByteArray uri, GAppLaunchContext* context, PendingLaunch& request) {
+  const Gio& g = *gio_;
+  if (loopRunsGlib()) {
+    auto* launch = new AsyncLaunch{.gio = g, .uri = std::move(uri), .reply = request.reply()};
+    g.launchAsync(launch->uri.constData(), context, nullptr, onLaunched, launch);
+    return;
+  }
+  std::shared_ptr<GAppLaunchContext> held(
+      context ? static_cast<GAppLaunchContext*>(g.objectRef(context)) : nullptr,
+      [unref = g.objectUnref](GAppLaunchContext* c) {
+        if (c) unref(c);
+      });
+  const std::string key = uri.toStdString();
+  workers_.run(key, request.reply(), [g, uri = std::move(uri), held] {
     GError* error = nullptr;
-    const gboolean ok = gio.launch(uri.constData(), nullptr, &error);
-    const Outcome outcome = outcomeOf(gio, uri, ok, error);
+    const gboolean ok = g.launch(uri.constData(), held.get(), &error);
+    LaunchOutcome outcome = outcomeOf(g, uri, ok, error);
     g_clear_error(&error);
-    PendingLaunch::post(request, outcome.opened, outcome.failure);
-  }).detach();
+    return outcome;
+  });
 }
+
+namespace {
 
 template <typename F>
 void resolve(void* library, const char* name, F& function) {
@@ -119,9 +124,8 @@ const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
   resolve(library, "g_app_info_launch_default_for_uri", table->launch);
   resolve(library, "g_app_info_launch_default_for_uri_async", table->launchAsync);
   resolve(library, "g_app_info_launch_default_for_uri_finish", table->launchFinish);
-  resolve(library, "g_cancellable_new", table->cancellableNew);
-  resolve(library, "g_cancellable_cancel", table->cancellableCancel);
   resolve(library, "g_io_error_quark", table->ioErrorQuark);
+  resolve(library, "g_object_ref", table->objectRef);
   resolve(library, "g_object_unref", table->objectUnref);
   gio_ = std::move(table);
   return *gio_;
@@ -140,29 +144,20 @@ material::Future<bool> UrlLauncherLinux::canLaunch(const QString& url) {
 }
 
 material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) {
-  QByteArray uri;
   try {
-    uri = parseLaunchAddress(url).toEncoded();
+    QByteArray uri = parseLaunchAddress(url).toEncoded();
+    gio();
+    auto* request = new PendingLaunch(url, launchTimeout_);
+    auto answer = request->future();
+    try {
+      launchThroughGio(std::move(uri), nullptr, *request);
+    } catch (...) {  // no thread to be had, say
+      request->settle(false, std::current_exception());
+    }
+    return answer;
   } catch (...) {
     return material::makeFailedFuture<bool>(std::current_exception());
   }
-  const Gio* g = nullptr;
-  try {
-    g = &gio();
-  } catch (...) {
-    return material::makeFailedFuture<bool>(std::current_exception());
-  }
-  auto* request = new PendingLaunch(url, launchTimeout_);
-  auto answer = request->future();
-  try {
-    if (loopRunsGlib())
-      launchOnGlibLoop(*g, std::move(uri), request);
-    else
-      launchOnWorker(*g, std::move(uri), request);
-  } catch (...) {  // no thread to be had, say
-    request->settle(false, std::current_exception());
-  }
-  return answer;
 }
 
 void UrlLauncherLinux::registerWith() { setInstance(std::make_unique<UrlLauncherLinux>()); }

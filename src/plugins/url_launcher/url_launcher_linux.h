@@ -3,7 +3,13 @@
 #include <chrono>
 #include <memory>
 
+#include <QByteArray>
+
+#include "plugins/url_launcher/launch_queue.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
+
+// GIO's own type, declared as gio/gio.h does, so this header needs none of GLib's.
+using GAppLaunchContext = struct _GAppLaunchContext;  // NOLINT(bugprone-reserved-identifier)
 
 namespace url_launcher {
 
@@ -12,8 +18,15 @@ namespace url_launcher {
 // loaded on the first request, so that start-up does not pay for it.
 //
 // Thread: the UI thread. On GLib's event dispatcher (Qt's default on Linux) GIO answers on
-// the UI loop itself; on any other dispatcher the launch runs on a worker thread and its
+// the UI loop itself; on any other dispatcher the launch runs on a worker (LaunchQueue: one
+// blocking call per address at a time, none started once the application quits) and its
 // answer is queued back to the UI thread.
+//
+// Timeout: GIO's own steps are not bounded (on a session bus that accepts connections and
+// never replies it waits for good, and cancelling it makes it start the browser anyway), so
+// the launcher does not wait for GIO's answer for ever: after launchTimeout the request ends
+// with no answer, which is not a failure, and GIO is left to finish, opening the browser
+// late if its bus wakes up. A late answer is dropped.
 class UrlLauncherLinux final : public UrlLauncherPlatform {
  public:
   explicit UrlLauncherLinux(std::chrono::milliseconds launchTimeout = defaultLaunchTimeout);
@@ -33,9 +46,12 @@ class UrlLauncherLinux final : public UrlLauncherPlatform {
  private:
   // GIO's functions, loaded on first use; throws when GIO cannot be loaded.
   const Gio& gio();
+  // Hands `uri` to GIO's launch, with `context` (may be null), answering `request`.
+  void launchThroughGio(QByteArray uri, GAppLaunchContext* context, PendingLaunch& request);
 
   std::chrono::milliseconds launchTimeout_;
   std::unique_ptr<Gio> gio_;
+  LaunchQueue workers_;
 };
 
 }  // namespace url_launcher

@@ -76,7 +76,9 @@ TEST(ViewingConditions, RefusesConditionsNoObserverHas) {
       {"all defaults (no light)", Options{}},
       {"negative light", with([](Options& o) { o.adaptingLuminance = -1.0; })},
       {"NaN light", with([](Options& o) { o.adaptingLuminance = std::nan(""); })},
-      {"black white point", with([](Options& o) { o.whitePoint = {0.0, 0.0, 0.0}; })},
+      {"black white point", with([](Options& o) {
+         o.whitePoint = {0.0, 0.0, 0.0};
+       })},
       {"NaN background", with([](Options& o) { o.backgroundLstar = std::nan(""); })},
       {"surround beyond average", with([](Options& o) { o.surround = 3.0; })},
   };
