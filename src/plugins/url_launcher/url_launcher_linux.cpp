@@ -11,6 +11,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
+#include <QFileInfo>
 
 #include "plugins/url_launcher/launch_address.h"
 #include "plugins/url_launcher/launch_queue.h"
@@ -25,6 +26,10 @@ struct UrlLauncherLinux::Gio {
   decltype(&g_app_info_launch_default_for_uri) launch;
   decltype(&g_app_info_launch_default_for_uri_async) launchAsync;
   decltype(&g_app_info_launch_default_for_uri_finish) launchFinish;
+  decltype(&g_file_new_for_uri) fileForUri;
+  decltype(&g_file_query_default_handler) defaultHandler;
+  decltype(&g_file_query_default_handler_async) defaultHandlerAsync;
+  decltype(&g_file_query_default_handler_finish) defaultHandlerFinish;
   decltype(&g_io_error_quark) ioErrorQuark;
   decltype(&g_object_ref) objectRef;
   decltype(&g_object_unref) objectUnref;
@@ -69,7 +74,64 @@ void onLaunched(GObject*, GAsyncResult* result, gpointer data) {
   launch->reply.post(outcome);
 }
 
+// GIO hands an address to the desktop portal when its own lookup finds no application and it
+// runs sandboxed, which it reads from Flatpak's /.flatpak-info or GTK_USE_PORTAL=1, and from
+// GLib 2.76 on also from a snap's environment.
+bool gioUsesPortal() {
+  if (QFileInfo::exists(QStringLiteral("/.flatpak-info"))) return true;
+  if (qgetenv("GTK_USE_PORTAL").startsWith('1')) return true;
+  return glib_check_version(2, 76, 0) == nullptr && qEnvironmentVariableIsSet("SNAP");
+}
+
+// What the content-type lookup's callback needs; the callback owns it.
+struct AsyncLookup {
+  Gio gio;
+  PendingLaunch::Reply reply;
+};
+
+void onLookedUp(GObject* file, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<AsyncLookup> lookup(static_cast<AsyncLookup*>(data));
+  // A plain cast: G_FILE() would need GObject linked, and GIO is loaded at run time.
+  GAppInfo* handler = lookup->gio.defaultHandlerFinish(reinterpret_cast<GFile*>(file), result, nullptr);
+  if (handler) lookup->gio.objectUnref(handler);
+  lookup->reply.post({.opened = handler != nullptr});
+}
+
 }  // namespace
+
+// GIO's launch looks for the scheme's default application, then for the application of the
+// address's content type, and, sandboxed, falls back to the portal; canLaunch asks the same,
+// cheapest first. The content type may take I/O to learn (gvfs asks the web server), so that
+// step is asynchronous like a launch.
+material::Future<bool> UrlLauncherLinux::lookUpHandler(const QByteArray& uri, const QByteArray& scheme) {
+  const Gio& g = *gio_;
+  if (GAppInfo* handler = g.defaultForScheme(scheme.constData())) {
+    g.objectUnref(handler);
+    return material::makeReadyFuture(true);
+  }
+  if (gioUsesPortal()) return material::makeReadyFuture(true);
+  auto* request = new PendingLaunch(QString::fromUtf8(uri), launchTimeout_);
+  auto answer = request->future();
+  try {
+    if (loopRunsGlib()) {
+      GFile* file = g.fileForUri(uri.constData());
+      g.defaultHandlerAsync(file, G_PRIORITY_DEFAULT, nullptr, onLookedUp,
+                            new AsyncLookup{.gio = g, .reply = request->reply()});
+      g.objectUnref(file);  // the lookup holds its own reference
+    } else {
+      workers_.run(uri.toStdString(), request->reply(), [g, uri] {
+        GFile* file = g.fileForUri(uri.constData());
+        GAppInfo* handler = g.defaultHandler(file, nullptr, nullptr);
+        g.objectUnref(file);
+        if (handler) g.objectUnref(handler);
+        return LaunchOutcome{.opened = handler != nullptr};
+      });
+    }
+  } catch (...) {
+    request->settle(false, std::current_exception());
+  }
+  return answer;
+}
 
 // The one place GIO is asked to open an address. `context` (may be null) goes to GIO as
 // it is; the worker path holds a reference to it for as long as its call runs.
@@ -124,6 +186,10 @@ const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
   resolve(library, "g_app_info_launch_default_for_uri", table->launch);
   resolve(library, "g_app_info_launch_default_for_uri_async", table->launchAsync);
   resolve(library, "g_app_info_launch_default_for_uri_finish", table->launchFinish);
+  resolve(library, "g_file_new_for_uri", table->fileForUri);
+  resolve(library, "g_file_query_default_handler", table->defaultHandler);
+  resolve(library, "g_file_query_default_handler_async", table->defaultHandlerAsync);
+  resolve(library, "g_file_query_default_handler_finish", table->defaultHandlerFinish);
   resolve(library, "g_io_error_quark", table->ioErrorQuark);
   resolve(library, "g_object_ref", table->objectRef);
   resolve(library, "g_object_unref", table->objectUnref);
@@ -133,11 +199,9 @@ const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
 
 material::Future<bool> UrlLauncherLinux::canLaunch(const QString& url) {
   try {
-    const QByteArray scheme = parseLaunchAddress(url).scheme().toUtf8();
-    const Gio& g = gio();
-    GAppInfo* handler = g.defaultForScheme(scheme.constData());
-    if (handler) g.objectUnref(handler);
-    return material::makeReadyFuture(handler != nullptr);
+    const QUrl address = parseLaunchAddress(url);
+    gio();
+    return lookUpHandler(address.toEncoded(), address.scheme().toUtf8());
   } catch (...) {
     return material::makeFailedFuture<bool>(std::current_exception());
   }

@@ -32,7 +32,8 @@ class UrlLauncherLinux final : public UrlLauncherPlatform {
   explicit UrlLauncherLinux(std::chrono::milliseconds launchTimeout = defaultLaunchTimeout);
   ~UrlLauncherLinux() override;
 
-  // Yes when the desktop has a default application for the address's scheme.
+  // Yes exactly when launch() finds somewhere to send the address: the scheme's default
+  // application, the application of the address's content type, or, sandboxed, the portal.
   material::Future<bool> canLaunch(const QString& url) override;
   // Opens the address in that application; no when there is none.
   material::Future<bool> launch(const QString& url, LaunchMode mode) override;
@@ -46,6 +47,8 @@ class UrlLauncherLinux final : public UrlLauncherPlatform {
  private:
   // GIO's functions, loaded on first use; throws when GIO cannot be loaded.
   const Gio& gio();
+  // Whether GIO's launch would find somewhere to send `uri`.
+  material::Future<bool> lookUpHandler(const QByteArray& uri, const QByteArray& scheme);
   // Hands `uri` to GIO's launch, with `context` (may be null), answering `request`.
   void launchThroughGio(QByteArray uri, GAppLaunchContext* context, PendingLaunch& request);
 
