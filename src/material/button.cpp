@@ -33,7 +33,8 @@ bool Button::takesInput() const {
   // An activation that was on its way when the route was covered or began to leave belongs to
   // a screen the user has already left.
   for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (auto* route = qobject_cast<Route*>(w)) return !route->isClosing() && route->navigator().top() == route;
+    if (auto* route = qobject_cast<Route*>(w))
+      return !route->isClosing() && route->navigator().top() == route;
   return true;
 }
 

@@ -53,16 +53,17 @@ struct Input {
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
+// Inputs sent `repeat` times over, `gapMs` apart, from a settled `start` with `focus` focused.
 struct Script {
   const char* name;
-  Stack start;
-  const char* focus;  // the control focused before the script, if any
+  Stack start = Stack::home;
+  const char* focus = nullptr;
   std::vector<Input> inputs;
-  int repeat;
-  int gapMs;
-  std::vector<Stack> endsIn;  // the settled stacks the script may end in
-  const char* homeFocus;      // focus once settled, for a script that ends at home
-  int opens;
+  int repeat = 1;
+  int gapMs = 100;
+  std::vector<Stack> endsIn = {Stack::home, Stack::dialog};  // the settled stacks it may end in
+  const char* homeFocus = "aboutButton";                     // focus, once settled at home
+  int opens = 0;                                             // runs of the open action
 };
 
 void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
@@ -188,23 +189,47 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, HurriedInputTest,
     ::testing::Values(
         // Every other click lands on the veil of the dialog the click before opened.
-        Script{"FiveHundredClicksOnAbout", Stack::home, nullptr, {clickOn("aboutButton")}, 500, 4,
-               {Stack::home, Stack::dialog}, "aboutButton", 0},
-        Script{"ClicksOnAboutAndOnTheVeil", Stack::home, nullptr, {clickOn("aboutButton"), clickVeil()}, 250, 4,
-               {Stack::home, Stack::dialog}, "aboutButton", 0},
-        Script{"TwentyClicksOnAboutFiftyMsApart", Stack::home, nullptr, {clickOn("aboutButton")}, 20, 50,
-               {Stack::home, Stack::dialog}, "aboutButton", 0},
+        Script{.name = "FiveHundredClicksOnAbout",
+               .inputs = {clickOn("aboutButton")},
+               .repeat = 500,
+               .gapMs = 4},
+        Script{.name = "ClicksOnAboutAndOnTheVeil",
+               .inputs = {clickOn("aboutButton"), clickVeil()},
+               .repeat = 250,
+               .gapMs = 4},
+        Script{.name = "TwentyClicksOnAboutFiftyMsApart",
+               .inputs = {clickOn("aboutButton")},
+               .repeat = 20,
+               .gapMs = 50},
         // Into the licence page and back out before it is in; the second Return is dropped
         // while the page still fades out, or opens it once more if the page has gone.
-        Script{"ReturnEscapeReturnInTheDialog", Stack::dialog, "viewLicensesButton",
-               {press(Qt::Key_Return), press(Qt::Key_Escape), press(Qt::Key_Return)}, 1, 10,
-               {Stack::dialog, Stack::licences}, nullptr, 0},
-        Script{"TenReturnsOnOpen", Stack::home, "openPlatformButton", {press(Qt::Key_Return)}, 10, 100,
-               {Stack::home}, "openPlatformButton", 10},
-        Script{"TenKeypadEntersOnOpen", Stack::home, "openPlatformButton",
-               {press(Qt::Key_Enter, Qt::KeypadModifier)}, 10, 100, {Stack::home}, "openPlatformButton", 10},
-        Script{"TenSpacesOnOpen", Stack::home, "openPlatformButton", {press(Qt::Key_Space)}, 10, 100,
-               {Stack::home}, "openPlatformButton", 10}),
+        Script{.name = "ReturnEscapeReturnInTheDialog",
+               .start = Stack::dialog,
+               .focus = "viewLicensesButton",
+               .inputs = {press(Qt::Key_Return), press(Qt::Key_Escape), press(Qt::Key_Return)},
+               .gapMs = 10,
+               .endsIn = {Stack::dialog, Stack::licences}},
+        Script{.name = "TenReturnsOnOpen",
+               .focus = "openPlatformButton",
+               .inputs = {press(Qt::Key_Return)},
+               .repeat = 10,
+               .endsIn = {Stack::home},
+               .homeFocus = "openPlatformButton",
+               .opens = 10},
+        Script{.name = "TenKeypadEntersOnOpen",
+               .focus = "openPlatformButton",
+               .inputs = {press(Qt::Key_Enter, Qt::KeypadModifier)},
+               .repeat = 10,
+               .endsIn = {Stack::home},
+               .homeFocus = "openPlatformButton",
+               .opens = 10},
+        Script{.name = "TenSpacesOnOpen",
+               .focus = "openPlatformButton",
+               .inputs = {press(Qt::Key_Space)},
+               .repeat = 10,
+               .endsIn = {Stack::home},
+               .homeFocus = "openPlatformButton",
+               .opens = 10}),
     [](const ::testing::TestParamInfo<Script>& param) { return std::string(param.param.name); });
 
 }  // namespace
