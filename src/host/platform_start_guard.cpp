@@ -38,8 +38,9 @@ PlatformStartGuard::~PlatformStartGuard() {
 void PlatformStartGuard::handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
     // The only fatal error of QApplication's constructor: no platform plug-in could be opened.
-    std::fputs("zelvar: cannot open a window: no display could be opened (is DISPLAY or WAYLAND_DISPLAY set?)\n",
-               stderr);
+    std::fputs(
+        "zelvar: cannot open a window: no display could be opened (is DISPLAY or WAYLAND_DISPLAY set?)\n",
+        stderr);
     std::fflush(stderr);
     std::_Exit(noDisplayStatus);
   }
