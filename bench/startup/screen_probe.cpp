@@ -53,8 +53,8 @@ std::optional<Content> readBack(xcb_connection_t* c, xcb_window_t window, std::u
   if (!image) return std::nullopt;  // the window has gone
   const auto* data = xcb_get_image_data(image.get());
   const int length = xcb_get_image_data_length(image.get());
-  Content content{.hash = std::hash<std::string_view>{}(
-                      std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length))),
+  Content content{.hash = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data),
+                                                                         static_cast<std::size_t>(length))),
                   .uniform = true,
                   .pixels = {data, data + length}};
   // 24-bit visuals come back as 32-bit pixels whose top byte means nothing.
@@ -87,8 +87,8 @@ ScreenProbe::ScreenProbe(const std::string& display) {
   const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
   constexpr std::string_view name = "_NET_WM_PID";
-  const auto atom = owned(xcb_intern_atom_reply(
-      connection_, xcb_intern_atom(connection_, 0, name.size(), name.data()), nullptr));
+  const auto atom = owned(
+      xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, name.size(), name.data()), nullptr));
   pidAtom_ = atom ? atom->atom : XCB_NONE;
   xcb_flush(connection_);
 }
@@ -104,7 +104,8 @@ bool ScreenProbe::ownedBy(std::uint32_t window, pid_t pid) {
   return static_cast<pid_t>(value) == pid;
 }
 
-ScreenTimeline ScreenProbe::follow(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+ScreenTimeline ScreenProbe::follow(pid_t pid, std::chrono::milliseconds quiet,
+                                   std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   ScreenTimeline timeline;
   xcb_window_t window = XCB_NONE;
@@ -203,7 +204,8 @@ bool writePpm(const ScreenTimeline& timeline, const std::string& path) {
   out << "P6\n" << timeline.width << ' ' << timeline.height << "\n255\n";
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t* pixel = &timeline.finalPixels[i * 4];
-    const char rgb[3] = {static_cast<char>(pixel[2]), static_cast<char>(pixel[1]), static_cast<char>(pixel[0])};
+    const char rgb[3] = {static_cast<char>(pixel[2]), static_cast<char>(pixel[1]),
+                         static_cast<char>(pixel[0])};
     out.write(rgb, 3);
   }
   return static_cast<bool>(out);

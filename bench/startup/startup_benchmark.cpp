@@ -96,7 +96,9 @@ StartSample startOnce(const Program& program, bench::ScreenProbe& probe, const s
                       (std::filesystem::path(program.path).filename().string() + ".ppm");
     if (!bench::writePpm(seen, shot.string())) throw std::runtime_error("cannot write " + shot.string());
   }
-  const auto ms = [&](std::int64_t ns) { return ns ? static_cast<double>(ns - child.spawnedAtNs()) / 1e6 : 0.0; };
+  const auto ms = [&](std::int64_t ns) {
+    return ns ? static_cast<double>(ns - child.spawnedAtNs()) / 1e6 : 0.0;
+  };
   StartSample sample{.mappedMs = ms(seen.mappedNs),
                      .firstContentMs = ms(seen.firstContentNs),
                      .onScreenMs = ms(seen.finalContentNs),
@@ -126,6 +128,7 @@ struct Figure {
 template <typename Field>
 Figure figure(const std::vector<StartSample>& samples, Field field) {
   std::vector<double> values;
+  values.reserve(samples.size());
   for (const auto& s : samples) values.push_back(field(s));
   return {median(values), *std::min_element(values.begin(), values.end()),
           *std::max_element(values.begin(), values.end())};
@@ -239,8 +242,9 @@ int run(int argc, char** argv) {
       samples[which].push_back(startOnce(*programs[which], probe, env, settings));
     }
 
-  std::printf("From process creation to the window on the X server (medians, min - max; seen from outside\n"
-              "with XDamage and read-backs of the window):\n");
+  std::printf(
+      "From process creation to the window on the X server (medians, min - max; seen from outside\n"
+      "with XDamage and read-backs of the window):\n");
   std::printf("  %-24s %9s %9s %21s %10s %8s %7s\n", "", "mapped", "1st non-", "final content", "VmRSS MiB",
               "CPU ms", "frames");
   std::printf("  %-24s %9s %9s %21s %10s\n", "", "ms", "uniform", "ms (min - max)", "at final");
@@ -258,17 +262,19 @@ int run(int argc, char** argv) {
   }
   const double frameRatio = onScreen[1].median / onScreen[0].median;
   const double rssRatio = rss[1].median / rss[0].median;
-  std::printf("  ratio Zelvar / bare Qt: final content on screen %.3f (target <= 1.10, %s), VmRSS %.3f"
-              " (target <= 1.05, %s)\n",
-              frameRatio, frameRatio <= 1.10 ? "met" : "MISSED", rssRatio, rssRatio <= 1.05 ? "met" : "MISSED");
+  std::printf(
+      "  ratio Zelvar / bare Qt: final content on screen %.3f (target <= 1.10, %s), VmRSS %.3f"
+      " (target <= 1.05, %s)\n",
+      frameRatio, frameRatio <= 1.10 ? "met" : "MISSED", rssRatio, rssRatio <= 1.05 ? "met" : "MISSED");
   std::printf(
       "  (final content: the first read-back equal to the window's content once it has stayed unchanged for\n"
       "   %lld ms; frames: distinct contents read back, the black of an unpainted window included; CPU: all\n"
       "   threads until then; VmRSS: when the final content was read back)\n\n",
       static_cast<long long>(contentQuiet.count()));
 
-  std::printf("Where the time goes (medians, ms from process creation; the programs' own reports, then the\n"
-              "X server's):\n");
+  std::printf(
+      "Where the time goes (medians, ms from process creation; the programs' own reports, then the\n"
+      "X server's):\n");
   const char* stages[] = {"main entered", "main returned", "root built", "first paint", "frame reported"};
   std::printf("  %-24s", "");
   for (const char* stage : stages) std::printf(" %14s", stage);
@@ -284,15 +290,17 @@ int run(int argc, char** argv) {
         std::printf(" %14s", "-");
         continue;
       }
-      std::printf(" %14.1f", figure(samples[k], [m](const StartSample& s) { return s.milestonesMs[m]; }).median);
+      std::printf(" %14.1f",
+                  figure(samples[k], [m](const StartSample& s) { return s.milestonesMs[m]; }).median);
       ++m;
     }
     std::printf(" %14.1f\n", onScreen[k].median);
   }
-  std::printf("  (main entered: the dynamic loader and static initialisers are done; main returned: the\n"
-              "   application object, the window and the program's main; root built: the shell and the home\n"
-              "   card; first paint: the window's first paint event; frame reported: after that round of\n"
-              "   painting; on screen: the final content read back from the server)\n\n");
+  std::printf(
+      "  (main entered: the dynamic loader and static initialisers are done; main returned: the\n"
+      "   application object, the window and the program's main; root built: the shell and the home\n"
+      "   card; first paint: the window's first paint event; frame reported: after that round of\n"
+      "   painting; on screen: the final content read back from the server)\n\n");
 
   std::printf("Idle cost over %d s with nothing happening, from %lld s after the milestone:\n",
               settings.idleSeconds, static_cast<long long>(settleTime.count()));

@@ -22,7 +22,7 @@ XvfbServer::XvfbServer(const std::string& screen) {
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const std::string displayFd = std::to_string(fds[1]);
   // A black root: a window that has not been painted yet reads back as one colour.
-  std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0",
+  std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen",  "0",
                                 screen, "-nolisten",  "tcp",     "-noreset", "-br"};
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);

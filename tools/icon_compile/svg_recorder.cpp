@@ -32,10 +32,12 @@ class RecordingEngine final : public QPaintEngine {
 
   void drawPath(const QPainterPath& path) override {
     if (opacity_ != 1.0) return refuse(u"opacity is not supported"_s);
-    if (composition_ != QPainter::CompositionMode_SourceOver) return refuse(u"blend modes are not supported"_s);
+    if (composition_ != QPainter::CompositionMode_SourceOver)
+      return refuse(u"blend modes are not supported"_s);
     const bool solidBrush = brush_.style() == Qt::SolidPattern || brush_.style() == Qt::NoBrush;
     const bool solidPen = pen_.style() == Qt::NoPen || pen_.brush().style() == Qt::SolidPattern;
-    if (!solidBrush || !solidPen) return refuse(u"only solid colours are supported, not gradients or patterns"_s);
+    if (!solidBrush || !solidPen)
+      return refuse(u"only solid colours are supported, not gradients or patterns"_s);
     if (path.isEmpty()) return;
     shapes_.append({.path = path, .transform = transform_, .brush = brush_, .pen = pen_});
   }

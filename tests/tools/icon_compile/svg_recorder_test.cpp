@@ -76,14 +76,13 @@ TEST_P(CompiledIcon, DrawsExactlyWhatQtSvgDraws) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TheProgramsIcons, CompiledIcon,
-    ::testing::Values(IconCase{"school", MATERIAL_ICONS_DIR "/school.svg"},
-                      IconCase{"open_in_new", MATERIAL_ICONS_DIR "/open_in_new.svg"},
-                      IconCase{"info", MATERIAL_ICONS_DIR "/info.svg"},
-                      IconCase{"arrow_back", MATERIAL_ICONS_DIR "/arrow_back.svg"},
-                      IconCase{"emblem", APP_ICON_SVG, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TheProgramsIcons, CompiledIcon,
+                         ::testing::Values(IconCase{"school", MATERIAL_ICONS_DIR "/school.svg"},
+                                           IconCase{"open_in_new", MATERIAL_ICONS_DIR "/open_in_new.svg"},
+                                           IconCase{"info", MATERIAL_ICONS_DIR "/info.svg"},
+                                           IconCase{"arrow_back", MATERIAL_ICONS_DIR "/arrow_back.svg"},
+                                           IconCase{"emblem", APP_ICON_SVG, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SvgRecorder, RefusesWhatItCannotCompileAndSaysWhy) {
   struct Case {
@@ -105,7 +104,8 @@ TEST(SvgRecorder, RefusesWhatItCannotCompileAndSaysWhy) {
   for (const Case& c : cases) {
     const Recording recording = recordSvg(c.svg);
     EXPECT_TRUE(recording.icon.isEmpty()) << c.svg;
-    EXPECT_TRUE(recording.error.contains(QLatin1String(c.reason))) << c.svg << ": " << recording.error.toStdString();
+    EXPECT_TRUE(recording.error.contains(QLatin1String(c.reason)))
+        << c.svg << ": " << recording.error.toStdString();
   }
 }
 
