@@ -46,7 +46,7 @@ constexpr auto settleTime = 1s;
 constexpr auto contentQuiet = 500ms;
 
 struct Settings {
-  int runs = 15;
+  int runs = 21;
   int idleSeconds = 10;
   std::string errorLog = "/dev/null";
   std::string shotsDir;  // where each program's last final content goes, if anywhere
