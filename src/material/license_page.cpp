@@ -1,9 +1,11 @@
 #include "material/license_page.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -31,7 +33,51 @@ QTextBlockFormat blockFormat(const TextStyle& style, qreal topMargin) {
   return format;
 }
 
-// The package's licences one after another: heading, holders, files, then the text.
+qsizetype indentOf(QStringView line) {
+  qsizetype n = 0;
+  while (n < line.size() && line[n].isSpace()) ++n;
+  return n;
+}
+
+bool startsListItem(QStringView line) {
+  static const QRegularExpression item(
+      QStringLiteral("^\\s*(?:[-*+\u2022]\\s|\\(?(?:[0-9]{1,3}|[a-zA-Z])[.)]\\s)"));
+  return item.match(line).hasMatch();
+}
+
+// One displayed paragraph of a licence text; the indents are in columns, as the notice has them.
+struct Line {
+  QString text;
+  qsizetype firstIndent = 0;
+  qsizetype indent = 0;
+};
+
+// Notices come hard-wrapped at about 72 columns. Lines that merely continue a sentence are
+// joined so the text wraps to the pane; titles, list items and indented blocks keep their breaks.
+std::vector<Line> reflow(const QString& text) {
+  constexpr qsizetype wrappedLength = 40;
+  std::vector<Line> out;
+  bool open = false;  // whether the last line may take the next one
+  bool joined = false;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const QString trimmed = line.trimmed();
+    const qsizetype indent = indentOf(line);
+    const bool joins =
+        open && !trimmed.isEmpty() && indent >= out.back().firstIndent && !startsListItem(line);
+    if (joins) {
+      if (!joined) out.back().indent = indent;  // a hanging indent, as lists have
+      out.back().text += QLatin1Char(' ') + trimmed;
+    } else {
+      out.push_back({.text = trimmed, .firstIndent = indent, .indent = indent});
+    }
+    joined = joins;
+    open = trimmed.size() >= wrappedLength;
+  }
+  return out;
+}
+
+// The package's licences one after another: heading, holders, files, then the text. Holders
+// and files run on as one paragraph each, since some licences cover hundreds of them.
 void writeLicenses(QTextDocument& document, const LicensePackage& package, const Theme& theme) {
   const QColor onSurface = toQColor(theme.colors.onSurface);
   const QColor muted = toQColor(theme.colors.onSurfaceVariant);
@@ -46,7 +92,14 @@ void writeLicenses(QTextDocument& document, const LicensePackage& package, const
     first = false;
   };
   const auto lines = [&](const QString& text, const TextStyle& style, const QColor& color) {
-    for (const QString& line : text.split(QLatin1Char('\n'))) paragraph(line, style, color, 0);
+    const qreal column = QFontMetricsF(style.font()).horizontalAdvance(QLatin1Char(' '));
+    for (const Line& line : reflow(text)) {
+      paragraph(line.text, style, color, 0);
+      QTextBlockFormat format = cursor.blockFormat();
+      format.setLeftMargin(static_cast<qreal>(line.indent) * column);
+      format.setTextIndent(static_cast<qreal>(line.firstIndent - line.indent) * column);
+      cursor.setBlockFormat(format);
+    }
   };
 
   paragraph(package.name, theme.text.titleLarge, onSurface, 0);
@@ -57,7 +110,7 @@ void writeLicenses(QTextDocument& document, const LicensePackage& package, const
     paragraph(license.name, theme.text.titleMedium, onSurface, 24);
     if (!license.copyrights.isEmpty()) {
       paragraph(QStringLiteral("Copyright"), theme.text.labelLarge, muted, 8);
-      lines(license.copyrights.join(QLatin1Char('\n')), theme.text.bodySmall, muted);
+      paragraph(license.copyrights.join(QStringLiteral("; ")), theme.text.bodySmall, muted, 0);
     }
     if (!license.files.isEmpty()) {
       paragraph(QStringLiteral("Files"), theme.text.labelLarge, muted, 8);
@@ -92,6 +145,7 @@ LicensePage::LicensePage(const BuildContext& context, const LicensePageOptions& 
   body_->setSpacing(16);
   list_ = createPackageList(context);
   view_ = createLicenseView(context);
+  view_->installEventFilter(this);
   body_->addWidget(list_, 0);
   body_->addWidget(view_, 1);
   content->addLayout(body_, 1);
@@ -243,15 +297,27 @@ void LicensePage::resizeEvent(QResizeEvent* event) {
 }
 
 // Narrow, the keys that leave the page first lead back from the texts to the list.
-void LicensePage::keyPressEvent(QKeyEvent* event) {
+bool LicensePage::leadsBack(const QKeyEvent* event) {
   const bool backKey = event->key() == Qt::Key_Escape ||
                        (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
-  if (backKey && textAlone_ && width() < kSideBySideWidth) {
-    showText(false);
+  if (!backKey || !textAlone_ || width() >= kSideBySideWidth) return false;
+  showText(false);
+  return true;
+}
+
+void LicensePage::keyPressEvent(QKeyEvent* event) {
+  if (leadsBack(event)) {
     event->accept();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+// The text view would take Alt+Left as a cursor move before the page saw it.
+bool LicensePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::KeyPress && leadsBack(static_cast<QKeyEvent*>(event)))
+    return true;
+  return QWidget::eventFilter(watched, event);
 }
 
 void LicensePage::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), background_); }

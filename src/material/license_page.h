@@ -36,6 +36,7 @@ class LicensePage final : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -45,6 +46,7 @@ class LicensePage final : public QWidget {
   QTextEdit* createLicenseView(const BuildContext& context);
   void showText(bool alone);
   void back();
+  bool leadsBack(const QKeyEvent* event);
   void arrange();
 
   BuildContext context_;

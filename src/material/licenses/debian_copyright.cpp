@@ -10,8 +10,8 @@ namespace {
 
 struct Field {
   QString name;
-  QString value;         // the rest of the field's first line, trimmed
-  QStringList extra;     // continuation lines, without their leading blank
+  QString value;      // the rest of the field's first line, trimmed
+  QStringList extra;  // continuation lines, without their leading blank
   int line = 0;
 };
 
@@ -91,7 +91,9 @@ QString textOf(const QStringList& extra) {
   QStringList lines;
   for (const QString& line : extra) {
     const QString trimmed = line.trimmed();
-    lines << (trimmed == QLatin1String(".") ? QString() : QString(line).remove(QRegularExpression(QStringLiteral("\\s+$"))));
+    lines << (trimmed == QLatin1String(".")
+                  ? QString()
+                  : QString(line).remove(QRegularExpression(QStringLiteral("\\s+$"))));
   }
   while (!lines.isEmpty() && lines.front().isEmpty()) lines.removeFirst();
   while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
@@ -132,7 +134,8 @@ struct Definition {
 class Collector {
  public:
   // Where entries with the same text meet, so each distinct text is one licence.
-  void add(const QString& name, const QString& text, const QStringList& copyrights, const QStringList& files) {
+  void add(const QString& name, const QString& text, const QStringList& copyrights,
+           const QStringList& files) {
     for (LicenseText& entry : licenses_) {
       if (entry.text == text) {
         appendNew(entry.copyrights, copyrights);
@@ -156,7 +159,8 @@ class Collector {
 bool DebianCopyright::isMachineReadable(const QString& notice) {
   const QStringList lines = linesOf(notice);
   qsizetype first = 0;
-  while (first < lines.size() && (lines[first].startsWith(QLatin1Char('#')) || isBlank(lines[first]))) ++first;
+  while (first < lines.size() && (lines[first].startsWith(QLatin1Char('#')) || isBlank(lines[first])))
+    ++first;
   if (first == lines.size()) return false;
   const QString& line = lines[first];
   if (line.startsWith(QLatin1String("Format:"), Qt::CaseInsensitive))
@@ -200,7 +204,8 @@ DebianCopyright::Result DebianCopyright::parse(const QString& notice) {
     const Paragraph& p = split.paragraphs[i];
     const Field* license = p.find(u"License");
     if (p.find(u"Files")) {
-      if (!license || license->value.isEmpty()) return paragraphProblem(p, QStringLiteral("names files but no license"));
+      if (!license || license->value.isEmpty())
+        return paragraphProblem(p, QStringLiteral("names files but no license"));
       filesParagraphs.push_back(&p);
       continue;
     }
@@ -212,7 +217,8 @@ DebianCopyright::Result DebianCopyright::parse(const QString& notice) {
     const auto known = definitions.find(key);
     if (known != definitions.end()) {
       if (known->second.text != text)
-        return paragraphProblem(p, QStringLiteral("gives a second, different text for %1").arg(license->value));
+        return paragraphProblem(p,
+                                QStringLiteral("gives a second, different text for %1").arg(license->value));
       continue;
     }
     definitions.emplace(key, Definition{.name = license->value.simplified(), .text = text});
@@ -221,7 +227,8 @@ DebianCopyright::Result DebianCopyright::parse(const QString& notice) {
 
   Collector collector;
   // A paragraph's licence: its own text, or else the stand-alone text of each name in it.
-  const auto take = [&](const Paragraph& p, const QStringList& copyrights, const QStringList& files) -> QString {
+  const auto take = [&](const Paragraph& p, const QStringList& copyrights,
+                        const QStringList& files) -> QString {
     const Field* license = p.find(u"License");
     if (!license || license->value.isEmpty()) return {};
     const QString own = textOf(license->extra);
@@ -233,7 +240,8 @@ DebianCopyright::Result DebianCopyright::parse(const QString& notice) {
       auto found = definitions.find(keyOf(name));
       // "X with Y exception" may lean on X's text when the exception has none of its own.
       if (found == definitions.end()) {
-        static const QRegularExpression with(QStringLiteral("\\s+with\\s+.*$"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression with(QStringLiteral("\\s+with\\s+.*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
         found = definitions.find(keyOf(QString(name).remove(with)));
       }
       if (found == definitions.end())

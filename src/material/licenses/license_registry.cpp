@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtGlobal>
 
@@ -114,13 +115,16 @@ void addNotice(LicensePackage& package, const QString& fileName, const QString& 
     qWarning("License notice %s", qUtf8Printable(problem));
     package.problems << problem;
   }
-  addLicense(package, {.name = titleOf(text, package.name), .text = text.trimmed()});
+  // Only the blank lines around it go: a centred title keeps its indent.
+  static const QRegularExpression blankLines(QStringLiteral("^(?:[ \\t]*\\n)+|\\s+$"));
+  addLicense(package, {.name = titleOf(text, package.name), .text = QString(text).remove(blankLines)});
 }
 
 LicensePackage readPackage(const QString& root, const QJsonValue& entry, qsizetype position) {
   const QString fallbackName = QStringLiteral("Package %1").arg(position + 1);
   if (!entry.isObject()) {
-    return {.name = fallbackName, .errors = {QStringLiteral("The index entry of this package is not an object.")}};
+    return {.name = fallbackName,
+            .errors = {QStringLiteral("The index entry of this package is not an object.")}};
   }
   const QJsonObject object = entry.toObject();
   LicensePackage package{.name = object.value(QLatin1String("name")).toString().trimmed()};

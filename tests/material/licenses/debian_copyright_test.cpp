@@ -145,15 +145,18 @@ TEST(DebianCopyrightTest, TellsTheFormatFromFreeProse) {
 }
 
 TEST(DebianCopyrightTest, ReportsAMalformedParagraphInsteadOfGuessing) {
-  const QString head = QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\n");
+  const QString head =
+      QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\n");
   const std::vector<std::pair<QString, std::string>> cases = {
       {"Files: *\nCopyright: A\nLicense: MIT\nthis line is prose\n\nLicense: MIT\n t\n", "line 6 is neither"},
       {" a continuation first\n", "line 3 continues no field"},
       {"Files: *\nCopyright: A\n\nLicense: MIT\n t\n", "line 3 names files but no license"},
-      {"Files: *\nCopyright: A\nLicense: MIT\n\nComment: stray\n", "line 7 has neither a Files nor a License"},
+      {"Files: *\nCopyright: A\nLicense: MIT\n\nComment: stray\n",
+       "line 7 has neither a Files nor a License"},
       {"Files: *\nCopyright: A\nLicense: GPL-2+ or FTL\n\nLicense: GPL-2+\n t\n", "names FTL, whose text"},
       {"Files: *\nCopyright: A\nLicense: MIT\n\nLicense: MIT\n", "without its name or text"},
-      {"Files: *\nCopyright: A\nLicense: MIT\n\nLicense: MIT\n one\n\nLicense: mit\n two\n", "second, different text"},
+      {"Files: *\nCopyright: A\nLicense: MIT\n\nLicense: MIT\n one\n\nLicense: mit\n two\n",
+       "second, different text"},
       {"Files: *\nFiles: b\nCopyright: A\nLicense: MIT\n", "line 4 repeats the field Files"},
       {"", "names no license"},
   };

@@ -80,8 +80,9 @@ TEST(LicenseRegistryTest, ReadsEachNoticeAsItsLicencesAndReportsEachBadOneInItsP
       {"good-1-again.txt", "Copyright \xc2\xa9 2024 Someone\nPermission is granted.\n"},
       {"good-2.txt", "\xef\xbb\xbf\n  Second License\n\nText"},
       {"debian.txt", kMachineReadable},
-      {"broken.txt", "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\n"
-                     "Files: *\nCopyright: 2020 Someone\n\nLicense: MIT\n MIT text\n"},
+      {"broken.txt",
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\n"
+       "Files: *\nCopyright: 2020 Someone\n\nLicense: MIT\n MIT text\n"},
       {"empty.txt", ""},
       {"blank.txt", " \n\t\n"},
       {"latin1.txt", "Copyright \xa9 2024"},
