@@ -91,9 +91,13 @@ QString textOf(const QStringList& extra) {
   QStringList lines;
   for (const QString& line : extra) {
     const QString trimmed = line.trimmed();
-    lines << (trimmed == QLatin1String(".")
-                  ? QString()
-                  : QString(line).remove(QRegularExpression(QStringLiteral("\\s+$"))));
+    if (trimmed == QLatin1String(".")) {
+      lines << QString();
+      continue;
+    }
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace()) --end;
+    lines << line.left(end);
   }
   while (!lines.isEmpty() && lines.front().isEmpty()) lines.removeFirst();
   while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
@@ -112,9 +116,9 @@ QStringList linesOf(const Field& field) {
 }
 
 QStringList wordsOf(const Field& field) {
-  QStringList words = field.value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  for (const QString& line : field.extra)
-    words << line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  static const QRegularExpression space(QStringLiteral("\\s+"));
+  QStringList words = field.value.split(space, Qt::SkipEmptyParts);
+  for (const QString& line : field.extra) words << line.split(space, Qt::SkipEmptyParts);
   return words;
 }
 
