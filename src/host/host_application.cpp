@@ -1,16 +1,27 @@
 #include "host_application.h"
 
+#include <optional>
+
 #include <QApplication>
 
 #include "app/main.h"
 #include "host_window.h"
 #include "material/binding.h"
+#include "platform_start_guard.h"
 #include "plugins/generated_plugin_registrant.h"
 
 int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prepare) {
+  // Qt takes options of its own from the arguments (-platform, -stylesheet, -geometry, …); the
+  // program reads none, so Qt sees the program's name only. Its environment variables still work.
+  static char fallbackName[] = "zelvar";
+  int qtArgc = 1;
+  char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+
   // The window looks the same on every desktop: no system fonts, palette or colours.
   QApplication::setDesktopSettingsAware(false);
-  QApplication app(argc, argv);
+  std::optional<PlatformStartGuard> startGuard(std::in_place);
+  QApplication app(qtArgc, qtArgv);
+  startGuard.reset();
   QApplication::setApplicationName(QStringLiteral("Zelvar"));
   QApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
   QApplication::setOrganizationName(QStringLiteral("Zelvar"));

@@ -1,0 +1,49 @@
+#include "platform_start_guard.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+// Qt's message handler is a plain function: it finds the guard through these.
+std::mutex activeMutex;
+PlatformStartGuard* active = nullptr;
+
+}  // namespace
+
+PlatformStartGuard::PlatformStartGuard() {
+  const std::lock_guard lock(activeMutex);
+  active = this;
+  previous_ = qInstallMessageHandler(&PlatformStartGuard::handle);
+}
+
+PlatformStartGuard::~PlatformStartGuard() {
+  std::vector<Held> held;
+  {
+    const std::lock_guard lock(activeMutex);
+    qInstallMessageHandler(previous_);
+    active = nullptr;
+    held.swap(held_);
+  }
+  for (const Held& message : held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+    if (previous_)
+      previous_(message.type, context, message.message);
+    else
+      qt_message_output(message.type, context, message.message);
+  }
+}
+
+void PlatformStartGuard::handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    // The only fatal error of QApplication's constructor: no platform plug-in could be opened.
+    std::fputs(
+        "zelvar: cannot open a window: no display could be opened (is DISPLAY or WAYLAND_DISPLAY set?)\n",
+        stderr);
+    std::fflush(stderr);
+    std::_Exit(noDisplayStatus);
+  }
+  const std::lock_guard lock(activeMutex);
+  if (active) active->held_.push_back({type, QByteArray(context.category ? context.category : ""), message});
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// Holds Qt's messages back while the application object is made. When no platform plug-in can
+// be opened (no display), Qt reports a fatal error and aborts; the guard prints one clear line
+// instead and ends the process with `noDisplayStatus`, which is not a crash. Otherwise the held
+// messages go on to the previous handler when the guard ends. One at a time, on the main thread;
+// messages from other threads meanwhile are held too.
+class PlatformStartGuard {
+ public:
+  static constexpr int noDisplayStatus = 1;
+
+  PlatformStartGuard();
+  ~PlatformStartGuard();
+  PlatformStartGuard(const PlatformStartGuard&) = delete;
+  PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QByteArray category;
+    QString message;
+  };
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+  QtMessageHandler previous_ = nullptr;
+  std::vector<Held> held_;
+};
