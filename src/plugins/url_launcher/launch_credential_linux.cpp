@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include <qpa/qplatformnativeinterface.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 #include "xdg-activation-v1-client-protocol.h"
 
@@ -53,7 +53,8 @@ LaunchCredential::~LaunchCredential() {
   if (context_) gio_.objectUnref(context_);
 }
 
-std::shared_ptr<LaunchCredential> LaunchCredential::forActivationToken(const Gio& gio, const QByteArray& token) {
+std::shared_ptr<LaunchCredential> LaunchCredential::forActivationToken(const Gio& gio,
+                                                                       const QByteArray& token) {
   std::shared_ptr<LaunchCredential> credential(new LaunchCredential(gio, token, {}));
   credential->context_ = gio.contextNew();
   // GLib 2.74 hands a context's startup id on as DESKTOP_STARTUP_ID only, and only to
@@ -94,8 +95,7 @@ void answerLater(Ready ready, std::shared_ptr<LaunchCredential> credential) {
   auto* app = QCoreApplication::instance();
   if (!app) return ready(std::move(credential));  // no loop to answer on
   QMetaObject::invokeMethod(
-      app,
-      [ready = std::move(ready), credential = std::move(credential)] { ready(credential); },
+      app, [ready = std::move(ready), credential = std::move(credential)] { ready(credential); },
       Qt::QueuedConnection);
 }
 
@@ -119,7 +119,8 @@ void sendStartupMessage(xcb_connection_t* connection, xcb_window_t root, xcb_win
       event.type = sent == 0 ? begin->atom : more->atom;
       std::memcpy(event.data.data8, bytes.constData() + sent,
                   static_cast<std::size_t>(std::min<qsizetype>(20, bytes.size() - sent)));
-      xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&event));
+      xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                     reinterpret_cast<const char*>(&event));
     }
     xcb_flush(connection);
   }
@@ -142,7 +143,9 @@ X11Target x11Target(QWindow* window) {
   if (!native || !window) return {};
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return {};
-  const auto number = [](void* resource) { return static_cast<std::uint32_t>(reinterpret_cast<quintptr>(resource)); };
+  const auto number = [](void* resource) {
+    return static_cast<std::uint32_t>(reinterpret_cast<quintptr>(resource));
+  };
   return {
       .connection = static_cast<xcb_connection_t*>(native->nativeResourceForIntegration("connection")),
       .root = number(native->nativeResourceForScreen("rootwindow", screen)),
@@ -204,7 +207,8 @@ class WaylandTokenRequest final : public QObject {
     display_ = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
     surface_ = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
     seat_ = static_cast<wl_seat*>(native->nativeResourceForIntegration("wl_seat"));
-    serial_ = static_cast<std::uint32_t>(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("serial")));
+    serial_ = static_cast<std::uint32_t>(
+        reinterpret_cast<quintptr>(native->nativeResourceForIntegration("serial")));
     if (!display_) return false;
 
     queue_ = wl_display_create_queue(display_);
@@ -241,7 +245,8 @@ class WaylandTokenRequest final : public QObject {
     if (!self->activation_) return self->finish({});  // no xdg-activation in this compositor
     self->token_ = xdg_activation_v1_get_activation_token(self->activation_);
     xdg_activation_token_v1_add_listener(self->token_, &tokenListener, self);
-    if (self->seat_ && self->serial_) xdg_activation_token_v1_set_serial(self->token_, self->serial_, self->seat_);
+    if (self->seat_ && self->serial_)
+      xdg_activation_token_v1_set_serial(self->token_, self->serial_, self->seat_);
     if (self->surface_) xdg_activation_token_v1_set_surface(self->token_, self->surface_);
     const QByteArray appId = QGuiApplication::desktopFileName().toUtf8();
     if (!appId.isEmpty()) xdg_activation_token_v1_set_app_id(self->token_, appId.constData());
@@ -263,7 +268,8 @@ class WaylandTokenRequest final : public QObject {
     deleteLater();
   }
 
-  static constexpr wl_registry_listener registryListener{.global = onGlobal, .global_remove = onGlobalRemoved};
+  static constexpr wl_registry_listener registryListener{.global = onGlobal,
+                                                         .global_remove = onGlobalRemoved};
   static constexpr wl_callback_listener syncListener{.done = onSynced};
   static constexpr xdg_activation_token_v1_listener tokenListener{.done = onToken};
 
@@ -288,9 +294,11 @@ class WaylandTokenRequest final : public QObject {
 
 void LaunchCredential::request(const Gio& gio, const QString& address, Ready ready,
                                std::chrono::milliseconds bound) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return answerLater(std::move(ready), nullptr);
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return answerLater(std::move(ready), nullptr);
   const QString platform = QGuiApplication::platformName();
-  if (platform.startsWith(QLatin1String("wayland"))) return WaylandTokenRequest::start(gio, std::move(ready), bound);
+  if (platform.startsWith(QLatin1String("wayland")))
+    return WaylandTokenRequest::start(gio, std::move(ready), bound);
   if (platform == QLatin1String("xcb")) return answerLater(std::move(ready), x11Credential(gio, address));
   answerLater(std::move(ready), nullptr);
 }

@@ -85,8 +85,8 @@ void launchOnGlibLoop(const Gio& gio, QByteArray uri, std::shared_ptr<LaunchCred
                       PendingLaunch* request) {
   std::shared_ptr<GCancellable> cancellable(gio.cancellableNew(), gio.objectUnref);
   request->onTimeout([cancel = gio.cancellableCancel, cancellable] { cancel(cancellable.get()); });
-  auto* launch =
-      new AsyncLaunch{.gio = gio, .uri = std::move(uri), .credential = std::move(credential), .request = request};
+  auto* launch = new AsyncLaunch{
+      .gio = gio, .uri = std::move(uri), .credential = std::move(credential), .request = request};
   gio.launchAsync(launch->uri.constData(), launch->credential ? launch->credential->context() : nullptr,
                   cancellable.get(), onLaunched, launch);
 }
@@ -169,20 +169,19 @@ material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) 
   auto answer = request->future();
   // The desktop's credential first, so that the browser may come to the front; it answers
   // within a short bound, with or without one.
-  LaunchCredential::request(
-      g->credential, url,
-      [gio = *g, uri = std::move(uri), request = QPointer<PendingLaunch>(request)](
-          std::shared_ptr<LaunchCredential> credential) mutable {
-        if (!request) return;  // timed out meanwhile
-        try {
-          if (loopRunsGlib())
-            launchOnGlibLoop(gio, std::move(uri), std::move(credential), request);
-          else
-            launchOnWorker(gio, std::move(uri), std::move(credential), request);
-        } catch (...) {  // no thread to be had, say
-          request->settle(false, std::current_exception());
-        }
-      });
+  LaunchCredential::request(g->credential, url,
+                            [gio = *g, uri = std::move(uri), request = QPointer<PendingLaunch>(request)](
+                                std::shared_ptr<LaunchCredential> credential) mutable {
+                              if (!request) return;  // timed out meanwhile
+                              try {
+                                if (loopRunsGlib())
+                                  launchOnGlibLoop(gio, std::move(uri), std::move(credential), request);
+                                else
+                                  launchOnWorker(gio, std::move(uri), std::move(credential), request);
+                              } catch (...) {  // no thread to be had, say
+                                request->settle(false, std::current_exception());
+                              }
+                            });
   return answer;
 }
 
