@@ -47,6 +47,8 @@ TEST_F(OpenWebEndToEndTest, BrowserPressOpensThePlatformAddressOnce) {
   ASSERT_TRUE(QTest::qWaitFor([] { return !theSandbox->recorded().empty(); }, 10000));
   QTest::qWait(300);  // a second, unwanted launch would show up here
   EXPECT_EQ(theSandbox->recorded(), std::string(zelvar::platformUrl) + "\n");
+  // No display, so no desktop to vouch for the launch: the address opens without a credential.
+  EXPECT_EQ(theSandbox->launchEnvironment(), "XDG_ACTIVATION_TOKEN=\nDESKTOP_STARTUP_ID=\n");
   EXPECT_EQ(host.navigator().depth(), 1);
 }
 
@@ -59,13 +61,6 @@ TEST_F(OpenWebEndToEndTest, NoHandlerPressOpensNothingAndTheAppCarriesOn) {
   testing_support::click(widget("aboutButton"));
   ASSERT_TRUE(testing_support::settle(host.navigator()));
   EXPECT_EQ(host.navigator().depth(), 2);
-}
-
-// The launch environments the browser can be started in, by what it should be handed.
-TEST_F(OpenWebEndToEndTest, BrowserWithoutADisplayOpensWithNoCredential) {
-  press();
-  ASSERT_TRUE(QTest::qWaitFor([] { return !theSandbox->recorded().empty(); }, 10000));
-  EXPECT_EQ(theSandbox->launchEnvironment(), "XDG_ACTIVATION_TOKEN=\nDESKTOP_STARTUP_ID=\n");
 }
 
 // The startup-notification messages any client sends to the root window, put together
@@ -145,6 +140,8 @@ TEST_F(OpenWebOnX11Test, X11BrowserIsHandedAStartupIdWithTheClickTime) {
   QTest::qWait(300);
   EXPECT_THAT(startup.messages,
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" ")));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] { return qApp->findChildren<QObject*>("url_launcher.pending_launch").isEmpty(); }, 10000));
 }
 
 }  // namespace
