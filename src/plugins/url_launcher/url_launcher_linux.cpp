@@ -11,9 +11,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
+#include <QPointer>
 #include <QFileInfo>
 
 #include "plugins/url_launcher/launch_address.h"
+#include "plugins/url_launcher/launch_credential.h"
 #include "plugins/url_launcher/launch_queue.h"
 #include "plugins/url_launcher/pending_launch.h"
 
@@ -31,8 +33,8 @@ struct UrlLauncherLinux::Gio {
   decltype(&g_file_query_default_handler_async) defaultHandlerAsync;
   decltype(&g_file_query_default_handler_finish) defaultHandlerFinish;
   decltype(&g_io_error_quark) ioErrorQuark;
-  decltype(&g_object_ref) objectRef;
   decltype(&g_object_unref) objectUnref;
+  LaunchCredential::Gio credential;
 };
 
 namespace {
@@ -62,6 +64,7 @@ bool loopRunsGlib() {
 struct AsyncLaunch {
   Gio gio;
   QByteArray uri;
+  std::shared_ptr<LaunchCredential> credential;
   PendingLaunch::Reply reply;
 };
 
@@ -71,6 +74,7 @@ void onLaunched(GObject*, GAsyncResult* result, gpointer data) {
   const gboolean ok = launch->gio.launchFinish(result, &error);
   const LaunchOutcome outcome = outcomeOf(launch->gio, launch->uri, ok, error);
   g_clear_error(&error);
+  if (!outcome.opened && launch->credential) launch->credential->launchFailed();
   launch->reply.post(outcome);
 }
 
@@ -119,7 +123,7 @@ material::Future<bool> UrlLauncherLinux::lookUpHandler(const QByteArray& uri, co
                             new AsyncLookup{.gio = g, .reply = request->reply()});
       g.objectUnref(file);  // the lookup holds its own reference
     } else {
-      workers_.run(uri.toStdString(), request->reply(), [g, uri] {
+      workers_->run(uri.toStdString(), request->reply(), [g, uri] {
         GFile* file = g.fileForUri(uri.constData());
         GAppInfo* handler = g.defaultHandler(file, nullptr, nullptr);
         g.objectUnref(file);
@@ -133,35 +137,35 @@ material::Future<bool> UrlLauncherLinux::lookUpHandler(const QByteArray& uri, co
   return answer;
 }
 
-// The one place GIO is asked to open an address. `context` (may be null) goes to GIO as
-// it is; the worker path holds a reference to it for as long as its call runs.
+namespace {
+
+// The one place GIO is asked to open an address, with the credential's launch context
+// (none when `credential` is null or empty); the worker path keeps the credential for as
+// long as its call runs.
 //
 // No cancellable: cancelling GIO's launch while it waits for the session bus does not stop
 // it, it starts the browser at once and reports the cancellation, which would make a
 // request fail that opened.
-void UrlLauncherLinux::launchThroughGio(QByteArray uri, GAppLaunchContext* context, PendingLaunch& request) {
-  const Gio& g = *gio_;
+void launchThroughGio(const Gio& g, LaunchQueue& workers, QByteArray uri,
+                      std::shared_ptr<LaunchCredential> credential, PendingLaunch& request) {
   if (loopRunsGlib()) {
-    auto* launch = new AsyncLaunch{.gio = g, .uri = std::move(uri), .reply = request.reply()};
-    g.launchAsync(launch->uri.constData(), context, nullptr, onLaunched, launch);
+    auto* launch = new AsyncLaunch{
+        .gio = g, .uri = std::move(uri), .credential = std::move(credential), .reply = request.reply()};
+    g.launchAsync(launch->uri.constData(), launch->credential ? launch->credential->context() : nullptr,
+                  nullptr, onLaunched, launch);
     return;
   }
-  std::shared_ptr<GAppLaunchContext> held(
-      context ? static_cast<GAppLaunchContext*>(g.objectRef(context)) : nullptr,
-      [unref = g.objectUnref](GAppLaunchContext* c) {
-        if (c) unref(c);
-      });
   const std::string key = uri.toStdString();
-  workers_.run(key, request.reply(), [g, uri = std::move(uri), held] {
+  workers.run(key, request.reply(), [g, uri = std::move(uri), credential = std::move(credential)] {
     GError* error = nullptr;
-    const gboolean ok = g.launch(uri.constData(), held.get(), &error);
+    const gboolean ok = g.launch(uri.constData(), credential ? credential->context() : nullptr, &error);
     LaunchOutcome outcome = outcomeOf(g, uri, ok, error);
     g_clear_error(&error);
+    if (!outcome.opened && credential) credential->launchFailed();
     return outcome;
   });
 }
 
-namespace {
 
 template <typename F>
 void resolve(void* library, const char* name, F& function) {
@@ -172,7 +176,7 @@ void resolve(void* library, const char* name, F& function) {
 }  // namespace
 
 UrlLauncherLinux::UrlLauncherLinux(std::chrono::milliseconds launchTimeout)
-    : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout) {}
+    : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout), workers_(std::make_shared<LaunchQueue>()) {}
 
 UrlLauncherLinux::~UrlLauncherLinux() = default;
 
@@ -191,8 +195,10 @@ const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
   resolve(library, "g_file_query_default_handler_async", table->defaultHandlerAsync);
   resolve(library, "g_file_query_default_handler_finish", table->defaultHandlerFinish);
   resolve(library, "g_io_error_quark", table->ioErrorQuark);
-  resolve(library, "g_object_ref", table->objectRef);
   resolve(library, "g_object_unref", table->objectUnref);
+  resolve(library, "g_app_launch_context_new", table->credential.contextNew);
+  resolve(library, "g_app_launch_context_setenv", table->credential.setenv);
+  table->credential.objectUnref = table->objectUnref;
   gio_ = std::move(table);
   return *gio_;
 }
@@ -210,14 +216,23 @@ material::Future<bool> UrlLauncherLinux::canLaunch(const QString& url) {
 material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) {
   try {
     QByteArray uri = parseLaunchAddress(url).toEncoded();
-    gio();
+    const Gio& g = gio();
     auto* request = new PendingLaunch(url, launchTimeout_);
     auto answer = request->future();
-    try {
-      launchThroughGio(std::move(uri), nullptr, *request);
-    } catch (...) {  // no thread to be had, say
-      request->settle(false, std::current_exception());
-    }
+    // The desktop's credential first, so that the browser may come to the front; it answers
+    // within a short bound, with or without one.
+    LaunchCredential::request(
+        g.credential, url,
+        // Copies, not the launcher: it may be replaced before the credential comes.
+        [g, workers = workers_, uri = std::move(uri), request = QPointer<PendingLaunch>(request)](
+            std::shared_ptr<LaunchCredential> credential) mutable {
+          if (!request) return;  // ended meanwhile
+          try {
+            launchThroughGio(g, *workers, std::move(uri), std::move(credential), *request);
+          } catch (...) {  // no thread to be had, say
+            request->settle(false, std::current_exception());
+          }
+        });
     return answer;
   } catch (...) {
     return material::makeFailedFuture<bool>(std::current_exception());

@@ -8,8 +8,6 @@
 #include "plugins/url_launcher/launch_queue.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
-// GIO's own type, declared as gio/gio.h does, so this header needs none of GLib's.
-using GAppLaunchContext = struct _GAppLaunchContext;  // NOLINT(bugprone-reserved-identifier)
 
 namespace url_launcher {
 
@@ -49,12 +47,11 @@ class UrlLauncherLinux final : public UrlLauncherPlatform {
   const Gio& gio();
   // Whether GIO's launch would find somewhere to send `uri`.
   material::Future<bool> lookUpHandler(const QByteArray& uri, const QByteArray& scheme);
-  // Hands `uri` to GIO's launch, with `context` (may be null), answering `request`.
-  void launchThroughGio(QByteArray uri, GAppLaunchContext* context, PendingLaunch& request);
 
   std::chrono::milliseconds launchTimeout_;
   std::unique_ptr<Gio> gio_;
-  LaunchQueue workers_;
+  // Shared with launches still waiting for their credential.
+  std::shared_ptr<LaunchQueue> workers_;
 };
 
 }  // namespace url_launcher
