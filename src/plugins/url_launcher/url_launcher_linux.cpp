@@ -11,8 +11,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
-#include <QPointer>
 #include <QFileInfo>
+#include <QPointer>
 
 #include "plugins/url_launcher/launch_address.h"
 #include "plugins/url_launcher/launch_credential.h"
@@ -166,7 +166,6 @@ void launchThroughGio(const Gio& g, LaunchQueue& workers, QByteArray uri,
   });
 }
 
-
 template <typename F>
 void resolve(void* library, const char* name, F& function) {
   function = reinterpret_cast<F>(dlsym(library, name));
@@ -176,7 +175,9 @@ void resolve(void* library, const char* name, F& function) {
 }  // namespace
 
 UrlLauncherLinux::UrlLauncherLinux(std::chrono::milliseconds launchTimeout)
-    : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout), workers_(std::make_shared<LaunchQueue>()) {}
+    : UrlLauncherPlatform(token()),
+      launchTimeout_(launchTimeout),
+      workers_(std::make_shared<LaunchQueue>()) {}
 
 UrlLauncherLinux::~UrlLauncherLinux() = default;
 
@@ -224,8 +225,8 @@ material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) 
     LaunchCredential::request(
         g.credential, url,
         // Copies, not the launcher: it may be replaced before the credential comes.
-        [g, workers = workers_, uri = std::move(uri), request = QPointer<PendingLaunch>(request)](
-            std::shared_ptr<LaunchCredential> credential) mutable {
+        [g, workers = workers_, uri = std::move(uri),
+         request = QPointer<PendingLaunch>(request)](std::shared_ptr<LaunchCredential> credential) mutable {
           if (!request) return;  // ended meanwhile
           try {
             launchThroughGio(g, *workers, std::move(uri), std::move(credential), *request);

@@ -8,7 +8,6 @@
 #include "plugins/url_launcher/launch_queue.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
-
 namespace url_launcher {
 
 // The Linux desktop's launcher: GIO's default application for the address's scheme, as
