@@ -6,6 +6,8 @@
 
 #include "material/async/unhandled_error.h"
 #include "material/icon.h"
+#include "material/navigator.h"
+#include "material/route.h"
 
 namespace material {
 
@@ -23,8 +25,17 @@ Button::Button(const BuildContext& context, Options options, QWidget* parent)
   font_ = style.font();
   setFont(font_);
   connect(this, &QAbstractButton::clicked, this, [this] {
-    if (options_.onPressed) runGuarded(options_.onPressed);
+    if (options_.onPressed && takesInput()) runGuarded(options_.onPressed);
   });
+}
+
+bool Button::takesInput() const {
+  // An activation that was on its way when the route was covered or began to leave belongs to
+  // a screen the user has already left.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (auto* route = qobject_cast<Route*>(w))
+      return !route->isClosing() && route->navigator().top() == route;
+  return true;
 }
 
 QMargins Button::padding() const {
@@ -54,7 +65,7 @@ QColor Button::contentColor() const {
 
 qreal Button::stateLayerOpacity() const {
   const StateLayers& s = theme_->states;
-  if (isDown()) return s.pressed;
+  if (isDown() || pressFlash_.isActive()) return s.pressed;
   if (keyboardFocus_) return s.focus;
   if (underMouse()) return s.hover;
   return 0;
@@ -112,13 +123,24 @@ void Button::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
-  // Space is QAbstractButton's; Enter activates too, as on the web and in Material.
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-    animateClick();
+  // Space is QAbstractButton's; Return and Enter activate too, as on the web and in Material,
+  // at once on every press: a delayed click would be lost to the next press, or land after
+  // the user has moved on to another screen.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     event->accept();
+    if (event->isAutoRepeat()) return;
+    pressFlash_.start(100, this);
+    update();
+    click();
     return;
   }
   QAbstractButton::keyPressEvent(event);
+}
+
+void Button::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != pressFlash_.timerId()) return QAbstractButton::timerEvent(event);
+  pressFlash_.stop();
+  update();
 }
 
 void Button::focusInEvent(QFocusEvent* event) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QAbstractButton>
+#include <QBasicTimer>
 #include <QPixmap>
 
 #include "material/build_context.h"
@@ -11,8 +12,9 @@
 namespace material {
 
 // A Material 3 common button (filled, outlined or text) with an optional leading icon.
-// Its handler runs on every activation, by click, Space or Enter; a failure it throws goes to
-// the toolkit's unhandled-error report.
+// Its handler runs once for every activation, by click, Space, Return or keypad Enter, unless
+// the button's route is covered or leaving; a failure it throws goes to the toolkit's
+// unhandled-error report.
 class Button final : public QAbstractButton {
   Q_OBJECT
 
@@ -44,16 +46,20 @@ class Button final : public QAbstractButton {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   qreal stateLayerOpacity() const;
   QMargins padding() const;
+  bool takesInput() const;
 
   const Theme* theme_;
   Options options_;
   QFont font_;
   QPixmap iconCache_;
   bool keyboardFocus_ = false;
+  // Shows the pressed state for a moment after Return or Enter, which activate at once.
+  QBasicTimer pressFlash_;
 };
 
 }  // namespace material

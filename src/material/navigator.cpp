@@ -13,6 +13,7 @@ Navigator::Navigator(const Theme& theme, QWidget* parent) : QWidget(parent), the
 Navigator::~Navigator() = default;
 
 void Navigator::push(Route* route, int transitionMs) {
+  finishLeaving();
   const bool first = routes_.empty();
   route->rememberFocus(QApplication::focusWidget());
   route->setGeometry(rect());
@@ -27,18 +28,27 @@ void Navigator::push(Route* route, int transitionMs) {
 
 void Navigator::pop() {
   if (routes_.size() < 2) return;
+  finishLeaving();
   Route* route = routes_.back();
-  if (route->isClosing()) return;
   routes_.pop_back();
+  leaving_.push_back(route);
   updateVisibility();
-  if (QWidget* back = route->rememberedFocus(); back && back->isVisible())
-    back->setFocus(Qt::OtherFocusReason);
-  else
-    top()->focusFirst();
   const int duration = route->isOpaque() ? theme_->pages.transitionMs : theme_->dialogs.transitionMs;
-  route->setAttribute(Qt::WA_TransparentForMouseEvents);
-  route->leave(duration, [route] { route->deleteLater(); });
+  route->leave(duration, [this, route] {
+    std::erase(leaving_, route);
+    if (QWidget* back = route->rememberedFocus(); back && back->isVisible())
+      back->setFocus(Qt::OtherFocusReason);
+    else
+      top()->focusFirst();
+    route->hide();
+    route->deleteLater();
+  });
   emit changed();
+}
+
+void Navigator::finishLeaving() {
+  // Finishing a fade removes the route from the list, hence the copy.
+  for (Route* route : std::vector<Route*>(leaving_)) route->finishTransition();
 }
 
 void Navigator::updateVisibility() {

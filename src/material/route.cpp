@@ -17,10 +17,21 @@ void Route::enter(int durationMs, std::function<void()> done) { fade(0.0, 1.0, d
 
 void Route::leave(int durationMs, std::function<void()> done) {
   closing_ = true;
-  fade(1.0, 0.0, durationMs, std::move(done));
+  // Clicks now land on the route itself, which drops them, rather than on its controls or on
+  // the routes below it that still lie under its fading veil.
+  for (QObject* child : children())
+    if (child->isWidgetType()) static_cast<QWidget*>(child)->setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocus(Qt::OtherFocusReason);
+  const qreal from = effect_ ? effect_->opacity() : 1.0;
+  fade(from, 0.0, qRound(durationMs * from), std::move(done));
+}
+
+void Route::finishTransition() {
+  if (animation_) animation_->setCurrentTime(animation_->duration());
 }
 
 void Route::fade(qreal from, qreal to, int durationMs, std::function<void()> done) {
+  // A fade cut short ends without its completion: the new fade's completion takes over.
   delete animation_;
   animation_ = nullptr;
   if (durationMs <= 0) {
@@ -74,6 +85,7 @@ void Route::focusFirst() {
 }
 
 bool Route::focusNextPrevChild(bool next) {
+  if (closing_) return true;
   const auto widgets = focusableDescendants(this);
   if (widgets.isEmpty()) return true;
   const auto index = widgets.indexOf(focusWidget());
@@ -84,6 +96,10 @@ bool Route::focusNextPrevChild(bool next) {
 }
 
 void Route::keyPressEvent(QKeyEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
   const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
   const bool back = isOpaque() && event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
   if ((escape || back) && isPoppable() && !closing_ && navigator_->top() == this) {
@@ -92,6 +108,13 @@ void Route::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void Route::keyReleaseEvent(QKeyEvent* event) {
+  if (closing_)
+    event->accept();
+  else
+    QWidget::keyReleaseEvent(event);
 }
 
 }  // namespace material

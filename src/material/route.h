@@ -13,7 +13,8 @@ namespace material {
 class Navigator;
 
 // One entry of the shell's page stack: a layer over the whole shell that takes all input
-// while it is on top, keeps keyboard focus inside itself and fades in and out.
+// while it is on top, keeps keyboard focus inside itself and fades in and out. Once it has
+// started to leave it still covers the window but drops every click and key until it is gone.
 class Route : public QWidget {
   Q_OBJECT
 
@@ -28,9 +29,12 @@ class Route : public QWidget {
   Navigator& navigator() const { return *navigator_; }
   bool isClosing() const { return closing_; }
 
-  // Called by the navigator.
+  // Called by the navigator. Leaving fades out from wherever the fade in had got to, and
+  // takes the focus with it, so that nothing below acts on keys meant for this route.
   void enter(int durationMs, std::function<void()> done);
   void leave(int durationMs, std::function<void()> done);
+  // Ends a fade at once, as if its time were up.
+  void finishTransition();
   void rememberFocus(QWidget* widget) { previousFocus_ = widget; }
   QWidget* rememberedFocus() const { return previousFocus_; }
   // Moves keyboard focus to the route's first control, or to the route itself.
@@ -39,6 +43,7 @@ class Route : public QWidget {
  protected:
   bool focusNextPrevChild(bool next) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   void fade(qreal from, qreal to, int durationMs, std::function<void()> done);

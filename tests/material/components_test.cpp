@@ -43,6 +43,29 @@ TEST_F(ComponentsTest, ButtonActivatesByClickSpaceAndEnterAndContainsItsHandlers
   EXPECT_TRUE(reports.front().contains("handler failed"));
 }
 
+TEST_F(ComponentsTest, EveryPressOfSpaceReturnOrEnterActivatesOnceAndAHeldKeyDoesNotRepeat) {
+  int presses = 0;
+  material::Button button(context, {.label = "Go", .onPressed = [&] { ++presses; }});
+  button.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+  const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+      {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}};
+  for (const auto& [key, modifiers] : keys) {
+    presses = 0;
+    // Presses in quick succession, with no turn of the event loop between them.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&button, key, modifiers);
+    EXPECT_EQ(presses, 3) << key;
+    // Held down: the auto-repeated presses add nothing.
+    QTest::keyPress(&button, key, modifiers);
+    for (int i = 0; i < 3; ++i) {
+      QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+      QApplication::sendEvent(&button, &repeat);
+    }
+    QTest::keyRelease(&button, key, modifiers);
+    EXPECT_EQ(presses, 4) << key;
+  }
+}
+
 TEST_F(ComponentsTest, ButtonColoursFollowTheThemeUnlessOverridden) {
   material::Button filled(context, {.variant = material::Button::Variant::filled, .label = "A"});
   material::Button branded(
