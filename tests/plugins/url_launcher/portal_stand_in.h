@@ -1,0 +1,44 @@
+#pragma once
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <QProcess>
+
+using GDBusConnection = struct _GDBusConnection;  // NOLINT(bugprone-reserved-identifier)
+
+// The desktop portal's OpenURI, as far as a sandboxed GIO uses it: a private session bus
+// (its own dbus-daemon, at the address the environment names) on which this stand-in owns
+// org.freedesktop.portal.Desktop, records every address it is asked to open and answers
+// each request with success. It serves from a thread of its own: GIO's portal client makes
+// blocking calls, which a stand-in on the caller's thread could never answer.
+class PortalStandIn {
+ public:
+  PortalStandIn();
+  ~PortalStandIn();
+  PortalStandIn(const PortalStandIn&) = delete;
+  PortalStandIn& operator=(const PortalStandIn&) = delete;
+
+  // The addresses it was asked to open, one a line.
+  std::string opened() const {
+    const std::scoped_lock lock(mutex_);
+    return opened_;
+  }
+
+ private:
+  static void onMethodCall(GDBusConnection* connection, const char* sender, const char* path,
+                           const char* interface, const char* method, struct _GVariant* parameters,
+                           struct _GDBusMethodInvocation* invocation, void* self);
+
+  void serve(std::promise<std::string>& ready);
+
+  QProcess daemon_;
+  struct _GMainContext* context_ = nullptr;
+  struct _GMainLoop* loop_ = nullptr;
+  std::thread server_;
+  mutable std::mutex mutex_;
+  std::string opened_;
+};
