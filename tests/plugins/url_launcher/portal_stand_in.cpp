@@ -1,7 +1,5 @@
 #include "plugins/url_launcher/portal_stand_in.h"
 
-#include <gio/gio.h>
-
 #include <stdexcept>
 
 #include <QByteArray>
@@ -53,7 +51,7 @@ void PortalStandIn::serve(std::promise<std::string>& ready) {
   g_main_context_push_thread_default(context_);
   GError* error = nullptr;
   const auto problem = [&](const std::string& what) {
-    const std::string reason = what + ": " + (error ? error->message : "no reason given");
+    std::string reason = what + ": " + (error ? error->message : "no reason given");
     g_clear_error(&error);
     return reason;
   };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gio/gio.h>
+
 #include <future>
 #include <memory>
 #include <mutex>
@@ -7,8 +9,6 @@
 #include <thread>
 
 #include <QProcess>
-
-using GDBusConnection = struct _GDBusConnection;  // NOLINT(bugprone-reserved-identifier)
 
 // The desktop portal's OpenURI, as far as a sandboxed GIO uses it: a private session bus
 // (its own dbus-daemon, at the address the environment names) on which this stand-in owns
@@ -30,14 +30,14 @@ class PortalStandIn {
 
  private:
   static void onMethodCall(GDBusConnection* connection, const char* sender, const char* path,
-                           const char* interface, const char* method, struct _GVariant* parameters,
-                           struct _GDBusMethodInvocation* invocation, void* self);
+                           const char* interface, const char* method, GVariant* parameters,
+                           GDBusMethodInvocation* invocation, void* self);
 
   void serve(std::promise<std::string>& ready);
 
   QProcess daemon_;
-  struct _GMainContext* context_ = nullptr;
-  struct _GMainLoop* loop_ = nullptr;
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
   std::thread server_;
   mutable std::mutex mutex_;
   std::string opened_;
