@@ -1,6 +1,8 @@
 #include "plugins/url_launcher/portal_stand_in.h"
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include <QByteArray>
 
@@ -88,6 +90,10 @@ void PortalStandIn::serve(std::promise<std::string>& ready) {
     ready.set_value({});
     g_main_loop_run(loop_);
   }
+  for (GDBusMethodInvocation* invocation : held_)
+    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.NoReply",
+                                               "the portal stand-in stopped");
+  held_.clear();
   if (registration) g_dbus_connection_unregister_object(connection, registration);
   g_dbus_connection_close_sync(connection, nullptr, nullptr);
   g_object_unref(connection);
@@ -115,29 +121,17 @@ PortalStandIn::~PortalStandIn() {
   daemon_.waitForFinished(5000);
 }
 
-// OpenURI answers with the request object GIO expects (its unique name and handle token),
-// then sends that request's Response: 0, success.
-void PortalStandIn::onMethodCall(GDBusConnection* connection, const char* sender, const char*, const char*,
-                                 const char*, GVariant* parameters, GDBusMethodInvocation* invocation,
-                                 void* self) {
+// OpenURI takes the address and, as a portal does while the user picks an application,
+// answers nothing yet. (Answering would not help the test: GLib 2.74 leaks the request path
+// of every reply, which the sanitizer run would report.) Held requests are answered with an
+// error when the stand-in stops.
+void PortalStandIn::onMethodCall(GDBusConnection*, const char*, const char*, const char*, const char*,
+                                 GVariant* parameters, GDBusMethodInvocation* invocation, void* self) {
   const char* parent = nullptr;
   const char* uri = nullptr;
-  GVariant* options = nullptr;
-  g_variant_get(parameters, "(&s&s@a{sv})", &parent, &uri, &options);
+  g_variant_get(parameters, "(&s&sa{sv})", &parent, &uri, nullptr);
   auto* standIn = static_cast<PortalStandIn*>(self);
-  {
-    const std::scoped_lock lock(standIn->mutex_);
-    standIn->opened_ += std::string(uri) + "\n";
-  }
-
-  const char* token = "t";
-  g_variant_lookup(options, "handle_token", "&s", &token);
-  QByteArray caller = QByteArray(sender).mid(1).replace('.', '_');
-  const QByteArray handle = "/org/freedesktop/portal/desktop/request/" + caller + "/" + token;
-  g_variant_unref(options);
-
-  g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", handle.constData()));
-  g_dbus_connection_emit_signal(
-      connection, sender, handle.constData(), "org.freedesktop.portal.Request", "Response",
-      g_variant_new("(u@a{sv})", 0u, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)), nullptr);
+  const std::scoped_lock lock(standIn->mutex_);
+  standIn->opened_ += std::string(uri) + "\n";
+  standIn->held_.push_back(invocation);
 }

@@ -7,14 +7,15 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QProcess>
 
 // The desktop portal's OpenURI, as far as a sandboxed GIO uses it: a private session bus
 // (its own dbus-daemon, at the address the environment names) on which this stand-in owns
-// org.freedesktop.portal.Desktop, records every address it is asked to open and answers
-// each request with success. It serves from a thread of its own: GIO's portal client makes
-// blocking calls, which a stand-in on the caller's thread could never answer.
+// org.freedesktop.portal.Desktop and records every address it is asked to open, holding
+// each request open as a portal does while the user chooses an application. It serves from a thread of its
+// own: GIO's portal client makes blocking calls, which a stand-in on the caller's thread could never answer.
 class PortalStandIn {
  public:
   PortalStandIn();
@@ -41,4 +42,5 @@ class PortalStandIn {
   std::thread server_;
   mutable std::mutex mutex_;
   std::string opened_;
+  std::vector<GDBusMethodInvocation*> held_;
 };

@@ -127,16 +127,19 @@ TEST(SilentBus, LaunchesEndUnansweredAtTheTimeoutAndNeverFail) {
 const PortalStandIn* thePortal = nullptr;
 
 // Sandboxed (as GIO reads it) with no application for web addresses: the portal is where
-// GIO's launch sends them, so can-open says yes and the portal gets the address.
+// GIO's launch sends them, so can-open says yes and the portal gets the address. The portal
+// holds the request (as while the user chooses), so the launch ends unanswered, not failed.
 TEST(Portal, SandboxedWithoutAHandlerTheAddressGoesToThePortal) {
   ASSERT_NE(thePortal, nullptr);
-  UrlLauncherLinux launcher;
+  UrlLauncherLinux launcher(std::chrono::milliseconds(500));
   EXPECT_EQ(awaitAnswer(launcher.canLaunch(address)).value, true);
-  const auto opened = awaitAnswer(launcher.launch(address, LaunchMode::externalApplication));
-  EXPECT_EQ(opened.value, true) << opened.error.value_or("");
+  auto answer = std::make_shared<Answer<bool>>();
+  answer_detail::collect(launcher.launch(address, LaunchMode::externalApplication), answer);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !thePortal->opened().empty(); }, 10000));
   EXPECT_EQ(thePortal->opened(), "https://zelvar.uz\n");
-  EXPECT_EQ(sandbox().recorded(), "");
   EXPECT_TRUE(noLaunchInFlight());
+  EXPECT_FALSE(answer->arrived) << answer->error.value_or("");
+  EXPECT_EQ(sandbox().recorded(), "");
 }
 
 // One run of this suite: the desktop it sees, the event loop it runs on, and its tests.
