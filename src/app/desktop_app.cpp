@@ -81,15 +81,17 @@ class DesktopHome final : public material::StatelessScreen {
   }
 
   static QWidget* createEmblem(const BuildContext& context) {
-    return new material::Tile(context, {
-        .size = 90,
-        .color = qcolor(tileFill),
-        .radius = cornerRadius,
-        .outline = qcolor(cardOutline),
-        .child = new material::Icon(
-            {.name = "school", .size = 50, .color = qcolor(brandColor), .objectName = "emblemIcon"}),
-        .objectName = "emblem",
-    });
+    return new material::Tile(
+        context,
+        {
+            .size = 90,
+            .color = qcolor(tileFill),
+            .radius = cornerRadius,
+            .outline = qcolor(cardOutline),
+            .child = new material::Icon(
+                {.name = "school", .size = 50, .color = qcolor(brandColor), .objectName = "emblemIcon"}),
+            .objectName = "emblem",
+        });
   }
 
   static QWidget* createTitle(const BuildContext& context) {

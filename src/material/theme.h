@@ -68,13 +68,13 @@ struct Shapes {
 
 // The common buttons' measures, in logical pixels; their shape is always `Shapes::full`.
 struct ButtonDefaults {
-  int height = 40;
-  int iconSize = 18;  // the leading icon's square
-  int iconGap = 8;    // between the leading icon and the label
-  QMargins padding{24, 0, 24, 0};          // filled and outlined, label only
-  QMargins paddingWithIcon{16, 0, 24, 0};  // filled and outlined, with a leading icon
-  QMargins textButtonPadding{12, 0, 12, 0};
-  int focusRingWidth = 3;  // drawn just inside the container while focused by keyboard
+  int height = 40;                           // of the container, whatever the label's font
+  int iconSize = 18;                         // the leading icon's square
+  int iconGap = 8;                           // between the leading icon and the label
+  QMargins padding{24, 0, 24, 0};            // filled and outlined, label only
+  QMargins paddingWithIcon{16, 0, 24, 0};    // filled and outlined, with a leading icon
+  QMargins textButtonPadding{12, 0, 12, 0};  // text buttons, with or without an icon
+  int focusRingWidth = 3;                    // drawn just inside the container while focused by keyboard
   bool operator==(const ButtonDefaults&) const = default;
 };
 
@@ -87,18 +87,18 @@ struct CardDefaults {
 
 // Modal dialogs; their corners are `Shapes::extraLarge`.
 struct DialogDefaults {
-  int padding = 24;   // between the surface's edge and its content
-  int minWidth = 280;
+  int padding = 24;    // between the surface's edge and its content
+  int minWidth = 280;  // the surface's width bounds, where the window has the room
   int maxWidth = 560;
-  int insetPadding = 40;       // the least room left between the dialog and the window's edge
+  int insetPadding = 40;        // the least room left between the dialog and the window's edge
   qreal barrierOpacity = 0.54;  // of the scrim (the veil) over what lies below
-  int transitionMs = 150;      // fade in and fade out
+  int transitionMs = 150;       // fade in and fade out
   bool operator==(const DialogDefaults&) const = default;
 };
 
 // Full pages on the stack.
 struct PageDefaults {
-  int appBarHeight = 64;
+  int appBarHeight = 64;   // the top bar with the page's title and its back button
   int transitionMs = 200;  // fade in and fade out
   bool operator==(const PageDefaults&) const = default;
 };

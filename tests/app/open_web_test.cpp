@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 
 #include "app/app_constants.h"
@@ -58,12 +59,22 @@ class OpenWebTest : public AppTest {
   // Answers the oldest open request.
   void answer(bool yes) { take().resolve(yes); }
   void fail() { take().reject(std::runtime_error("the launcher broke")); }
+  // Drops every open request unanswered.
+  void abandon() {
+    while (!pending.empty()) take();
+  }
   material::Promise<bool> take() {
     material::Promise<bool> p = std::move(pending.front());
     pending.pop_front();
+    answered.push_back(p.future());
     return p;
   }
-  void drain() { QTest::qWait(20); }
+  // Waits until every answer given so far has reached the handler that awaits it; the
+  // handler then runs on at once, up to its next request or its end.
+  void drain() {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::ranges::all_of(answered, &material::Future<bool>::isSettled); }, 3000));
+  }
 
   static std::vector<QString>& errors() {
     static std::vector<QString> lines;
@@ -77,6 +88,7 @@ class OpenWebTest : public AppTest {
   const Request open{Request::launch, zelvar::platformUrl, LaunchMode::externalApplication};
   std::vector<Request> log;
   std::deque<material::Promise<bool>> pending;
+  std::vector<material::Future<bool>> answered;
 };
 
 TEST_F(OpenWebTest, OpensOnlyAfterAYesAndDropsTheOpenAnswer) {
@@ -157,7 +169,7 @@ TEST_F(OpenWebTest, SlowAnswerKeepsTheWindowResponsiveAndAnAbandonedOneEndsTheRu
   drain();
   EXPECT_EQ(log, (std::vector<Request>{canOpen, open}));
   // A launcher that drops its request without answering ends the run with a failure.
-  pending.clear();
+  abandon();
   drain();
   EXPECT_EQ(errors().size(), 1u);
   press();
