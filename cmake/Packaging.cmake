@@ -41,7 +41,7 @@ else()
   # Depends: computed by dpkg-shlibdeps from the linked libraries (Qt's xcb plug-in comes with
   # libqt6gui6, the SVG icon engine with libqt6svg6).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-sora")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-sora, qt6-wayland")
   # Re-scan the fonts so that the Sora weight rule takes effect (fontconfig caches scan results).
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${PROJECT_SOURCE_DIR}/packaging/linux/debian/postinst"

@@ -34,6 +34,7 @@ class FirstPaintReporter final : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::reportMilestone("main-entered");
   QApplication app(argc, argv);
   QWidget window;
   window.setObjectName("bareWindow");

@@ -14,6 +14,7 @@
 #include "frame_report.h"
 #include "host_application.h"
 #include "host_window.h"
+#include "material/binding.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ QStringList tourSteps(std::string_view option) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::reportMilestone("main-entered");
   QStringList steps;
   // Take the benchmark's own options out before Qt sees the arguments.
   int kept = 1;
@@ -40,6 +42,14 @@ int main(int argc, char** argv) {
   argc = kept;
 
   return runHost(argc, argv, [&steps](HostWindow& window) {
+    // The host calls this right after the program's main has returned.
+    bench::reportMilestone("main-returned");
+    auto& toolkit = material::Binding::ensureInitialized();
+    QObject::connect(&toolkit, &material::Binding::attached, &window, [&toolkit, &window] {
+      bench::reportMilestone("root-built");
+      // The shell fills the window and paints its background first.
+      if (auto* shell = toolkit.shell()) shell->installEventFilter(new bench::FirstPaintReporter(&window));
+    });
     auto* tour = steps.isEmpty() ? nullptr : new bench::AboutTour(&window, steps, &window);
     QObject::connect(&window, &HostWindow::firstFrameDrawn, &window, [tour] {
       bench::reportMilestone("first-frame");

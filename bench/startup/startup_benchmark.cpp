@@ -1,11 +1,15 @@
 // Start-up benchmark: the application against a bare Qt Widgets program, on an X server of
-// its own. Starts both in alternation, measures each whole process from its creation to its
-// first frame and its resident memory at that frame, then the idle cost of each over a quiet
-// interval, and prints medians and ratios.
+// its own. Starts the shipped program, the bare one and the benchmark host interleaved, takes
+// from the X server when each window was mapped and when its final content was there, and its
+// resident memory then; breaks the benchmark host's start down by its own reports; then
+// measures the idle cost of each over a quiet interval, and prints medians and ratios.
 //
-//   zelvar-startup-bench [--runs=N] [--idle-seconds=S] [--stderr=FILE]
+//   zelvar-startup-bench [--runs=N] [--idle-seconds=S] [--stderr=FILE] [--shots=DIR]
 //
-// The two programs are looked for next to this one.
+// --shots=DIR writes each program's final content, as read back, to DIR/<program>.ppm.
+//
+// The bare window and the benchmark host are looked for next to this one; the shipped program
+// where this build made it.
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 
 #include "child_process.h"
 #include "process_sample.h"
+#include "screen_probe.h"
 #include "xvfb_server.h"
 
 extern char** environ;
@@ -37,22 +42,34 @@ constexpr auto startTimeout = 30s;
 // The idle interval starts this long after the milestone, once the frame's own round of
 // events (the server's replies to it) is over.
 constexpr auto settleTime = 1s;
+// A window whose content has not changed for this long is taken as finished.
+constexpr auto contentQuiet = 500ms;
 
 struct Settings {
-  int runs = 15;
+  int runs = 21;
   int idleSeconds = 10;
   std::string errorLog = "/dev/null";
+  std::string shotsDir;  // where each program's last final content goes, if anywhere
 };
 
 struct Program {
   const char* label;
   std::string path;
   std::vector<std::string> args;
+  // What it reports on its standard output, in order (the benchmark builds only).
+  std::vector<const char*> milestones;
 };
 
+// One start, as the X server saw it and as the program reported it. Times are from just
+// before the process was created, in ms; a milestone the program does not report stays 0.
 struct StartSample {
-  double firstFrameMs;
-  ProcessSample memory;
+  double mappedMs = 0;
+  double firstContentMs = 0;
+  double onScreenMs = 0;
+  double rssMiB = 0;
+  double cpuMs = 0;
+  int frames = 0;
+  std::vector<double> milestonesMs;
 };
 
 std::vector<std::string> childEnvironment(const std::string& display) {
@@ -69,11 +86,29 @@ std::vector<std::string> childEnvironment(const std::string& display) {
   return env;
 }
 
-StartSample startOnce(const Program& program, const std::vector<std::string>& env, const Settings& settings) {
+StartSample startOnce(const Program& program, bench::ScreenProbe& probe, const std::vector<std::string>& env,
+                      const Settings& settings) {
   ChildProcess child(program.path, program.args, env, settings.errorLog);
-  const std::int64_t frame = child.waitFor("first-frame", startTimeout);
-  StartSample sample{.firstFrameMs = static_cast<double>(frame - child.spawnedAtNs()) / 1e6,
-                     .memory = ProcessSample::of(child.pid())};
+  const bench::ScreenTimeline seen = probe.follow(child.pid(), contentQuiet, startTimeout);
+  if (seen.finalContentNs == 0) throw std::runtime_error(program.path + " showed no content in time");
+  if (!settings.shotsDir.empty()) {
+    const auto shot = std::filesystem::path(settings.shotsDir) /
+                      (std::filesystem::path(program.path).filename().string() + ".ppm");
+    if (!bench::writePpm(seen, shot.string())) throw std::runtime_error("cannot write " + shot.string());
+  }
+  const auto ms = [&](std::int64_t ns) {
+    return ns ? static_cast<double>(ns - child.spawnedAtNs()) / 1e6 : 0.0;
+  };
+  StartSample sample{.mappedMs = ms(seen.mappedNs),
+                     .firstContentMs = ms(seen.firstContentNs),
+                     .onScreenMs = ms(seen.finalContentNs),
+                     .rssMiB = static_cast<double>(seen.rssKbAtFinal) / 1024,
+                     .cpuMs = static_cast<double>(ProcessSample::of(child.pid()).cpuNs) / 1e6,
+                     .frames = seen.distinctFrames,
+                     .milestonesMs = {}};
+  // The program's own reports are in its output pipe by now, in the order it made them.
+  for (const char* milestone : program.milestones)
+    sample.milestonesMs.push_back(ms(child.waitFor(milestone, startTimeout)));
   child.stop();
   return sample;
 }
@@ -86,32 +121,17 @@ double median(std::vector<T> values) {
                : (static_cast<double>(values[n / 2 - 1]) + values[n / 2]) / 2.0;
 }
 
-struct Summary {
-  double frameMs, frameMin, frameMax;
-  double cpuMs;
-  double majorFaults;
-  double rssMiB, anonMiB, fileMiB;
+struct Figure {
+  double median, min, max;
 };
 
-Summary summarize(const std::vector<StartSample>& samples) {
-  std::vector<double> frames;
-  std::vector<std::int64_t> cpu, faults, rss, anon, file;
-  for (const auto& s : samples) {
-    frames.push_back(s.firstFrameMs);
-    cpu.push_back(s.memory.cpuNs);
-    faults.push_back(s.memory.majorFaults);
-    rss.push_back(s.memory.rssKb);
-    anon.push_back(s.memory.anonKb);
-    file.push_back(s.memory.fileKb);
-  }
-  return {median(frames),
-          *std::min_element(frames.begin(), frames.end()),
-          *std::max_element(frames.begin(), frames.end()),
-          median(cpu) / 1e6,
-          median(faults),
-          median(rss) / 1024,
-          median(anon) / 1024,
-          median(file) / 1024};
+template <typename Field>
+Figure figure(const std::vector<StartSample>& samples, Field field) {
+  std::vector<double> values;
+  values.reserve(samples.size());
+  for (const auto& s : samples) values.push_back(field(s));
+  return {median(values), *std::min_element(values.begin(), values.end()),
+          *std::max_element(values.begin(), values.end())};
 }
 
 struct IdleCost {
@@ -155,6 +175,21 @@ std::string cpuModel() {
   return "unknown CPU";
 }
 
+std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// The table's name of a milestone the programs report.
+std::string stageName(std::string_view milestone) {
+  if (milestone == "first-frame") return "frame reported";
+  std::string name(milestone);
+  std::replace(name.begin(), name.end(), '-', ' ');
+  return name;
+}
+
 Settings parse(int argc, char** argv) {
   Settings s;
   for (int i = 1; i < argc; ++i) {
@@ -165,9 +200,11 @@ Settings parse(int argc, char** argv) {
       s.idleSeconds = std::max(1, std::stoi(arg.substr(15)));
     else if (arg.starts_with("--stderr="))
       s.errorLog = arg.substr(9);
+    else if (arg.starts_with("--shots="))
+      s.shotsDir = arg.substr(8);
     else
       throw std::invalid_argument("unknown option " + arg +
-                                  " (known: --runs=N --idle-seconds=S --stderr=FILE)");
+                                  " (known: --runs=N --idle-seconds=S --stderr=FILE --shots=DIR)");
   }
   return s;
 }
@@ -175,53 +212,95 @@ Settings parse(int argc, char** argv) {
 int run(int argc, char** argv) {
   const Settings settings = parse(argc, argv);
   const auto here = std::filesystem::canonical("/proc/self/exe").parent_path();
-  const Program bare{"bare Qt", (here / "bare-qt-window").string(), {}};
-  const Program app{"Zelvar", (here / "zelvar-bench-host").string(), {}};
-  for (const auto* p : {&bare, &app})
+  const Program bare{"bare Qt", (here / "bare-qt-window").string(), {}, {"main-entered", "first-frame"}};
+  const Program shipped{"Zelvar", ZELVAR_PROGRAM, {}, {}};
+  const Program app{"Zelvar (benchmark host)",
+                    (here / "zelvar-bench-host").string(),
+                    {},
+                    {"main-entered", "main-returned", "root-built", "first-paint", "first-frame"}};
+  for (const auto* p : {&bare, &shipped, &app})
     if (!std::filesystem::exists(p->path)) throw std::runtime_error(p->path + " is missing: build it first");
 
   bench::XvfbServer xvfb;
+  bench::ScreenProbe probe(xvfb.display());
   const auto env = childEnvironment(xvfb.display());
   utsname system{};
   uname(&system);
-  std::printf("Start-up benchmark: %d runs of each program, alternating, on Xvfb %s (1280x1024x24)\n",
+  std::printf("Start-up benchmark: %d runs of each program, interleaved, on Xvfb %s (1280x1024x24)\n",
               settings.runs, xvfb.display().c_str());
-  std::printf("Machine: %ld CPUs, %s; Linux %s; Qt %s\n\n", sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(),
-              system.release, qVersion());
+  std::printf("Machine: %ld CPUs, %s; Linux %s; Qt %s; load average %s\n\n", sysconf(_SC_NPROCESSORS_ONLN),
+              cpuModel().c_str(), system.release, qVersion(), loadAverage().c_str());
 
   // One unmeasured start of each fills the page cache and the font caches.
-  startOnce(bare, env, settings);
-  startOnce(app, env, settings);
-  std::vector<StartSample> bareSamples, appSamples;
-  for (int i = 0; i < settings.runs; ++i) {
-    // Alternate which one goes first, so neither always follows the other.
-    if (i % 2 == 0) {
-      bareSamples.push_back(startOnce(bare, env, settings));
-      appSamples.push_back(startOnce(app, env, settings));
-    } else {
-      appSamples.push_back(startOnce(app, env, settings));
-      bareSamples.push_back(startOnce(bare, env, settings));
+  const Program* programs[] = {&bare, &shipped, &app};
+  for (const Program* p : programs) startOnce(*p, probe, env, settings);
+  std::vector<StartSample> samples[3];
+  for (int i = 0; i < settings.runs; ++i)
+    // Rotate which one goes first, so none always follows another.
+    for (int k = 0; k < 3; ++k) {
+      const int which = (i + k) % 3;
+      samples[which].push_back(startOnce(*programs[which], probe, env, settings));
     }
+
+  std::printf(
+      "From process creation to the window on the X server (medians, min - max; seen from outside\n"
+      "with XDamage and read-backs of the window):\n");
+  std::printf("  %-24s %9s %9s %21s %10s %8s %7s\n", "", "mapped", "1st non-", "final content", "VmRSS MiB",
+              "CPU ms", "frames");
+  std::printf("  %-24s %9s %9s %21s %10s\n", "", "ms", "uniform", "ms (min - max)", "at final");
+  Figure onScreen[3], rss[3];
+  for (int k = 0; k < 3; ++k) {
+    const auto& v = samples[k];
+    onScreen[k] = figure(v, [](const StartSample& s) { return s.onScreenMs; });
+    rss[k] = figure(v, [](const StartSample& s) { return s.rssMiB; });
+    std::printf("  %-24s %9.1f %9.1f %9.1f (%4.0f - %4.0f) %10.1f %8.1f %7.0f\n", programs[k]->label,
+                figure(v, [](const StartSample& s) { return s.mappedMs; }).median,
+                figure(v, [](const StartSample& s) { return s.firstContentMs; }).median, onScreen[k].median,
+                onScreen[k].min, onScreen[k].max, rss[k].median,
+                figure(v, [](const StartSample& s) { return s.cpuMs; }).median,
+                figure(v, [](const StartSample& s) { return static_cast<double>(s.frames); }).median);
   }
-  const Summary b = summarize(bareSamples);
-  const Summary a = summarize(appSamples);
-  std::printf("Process start to first frame, and resident memory at that frame (medians):\n");
-  std::printf("  %-8s %9s %17s %7s %7s %10s %9s %9s\n", "", "frame ms", "(min - max)", "CPU ms", "majflt",
-              "VmRSS MiB", "anon MiB", "file MiB");
-  for (const auto& [label, s] : {std::pair{bare.label, b}, std::pair{app.label, a}})
-    std::printf("  %-8s %9.1f %7.1f - %7.1f %7.1f %7.0f %10.1f %9.1f %9.1f\n", label, s.frameMs, s.frameMin,
-                s.frameMax, s.cpuMs, s.majorFaults, s.rssMiB, s.anonMiB, s.fileMiB);
-  const double frameRatio = a.frameMs / b.frameMs;
-  const double rssRatio = a.rssMiB / b.rssMiB;
+  const double frameRatio = onScreen[1].median / onScreen[0].median;
+  const double rssRatio = rss[1].median / rss[0].median;
   std::printf(
-      "  ratio Zelvar / bare Qt: first frame %.3f (target <= 1.15, %s), memory %.3f (target <= 1.20, %s),"
-      " CPU to first frame %.3f\n",
-      frameRatio, frameRatio <= 1.15 ? "met" : "MISSED", rssRatio, rssRatio <= 1.2 ? "met" : "MISSED",
-      a.cpuMs / b.cpuMs);
+      "  ratio Zelvar / bare Qt: final content on screen %.3f (target <= 1.10, %s), VmRSS %.3f"
+      " (target <= 1.05, %s)\n",
+      frameRatio, frameRatio <= 1.10 ? "met" : "MISSED", rssRatio, rssRatio <= 1.05 ? "met" : "MISSED");
   std::printf(
-      "  (frame: from just before the process was created to its report of the first frame; CPU: all its\n"
-      "   threads' time on a CPU until then; majflt: page faults that read from disk; memory: VmRSS right\n"
-      "   after the report)\n\n");
+      "  (final content: the first read-back equal to the window's content once it has stayed unchanged for\n"
+      "   %lld ms; frames: distinct contents read back, the black of an unpainted window included; CPU: all\n"
+      "   threads until then; VmRSS: when the final content was read back)\n\n",
+      static_cast<long long>(contentQuiet.count()));
+
+  std::printf(
+      "Where the time goes (medians, ms from process creation; the programs' own reports, then the\n"
+      "X server's):\n");
+  const char* stages[] = {"main entered", "main returned", "root built", "first paint", "frame reported"};
+  std::printf("  %-24s", "");
+  for (const char* stage : stages) std::printf(" %14s", stage);
+  std::printf(" %14s\n", "on screen");
+  for (const int k : {0, 2}) {
+    std::printf("  %-24s", programs[k]->label);
+    std::size_t m = 0;
+    for (const char* stage : stages) {
+      const bool reported = std::find_if(programs[k]->milestones.begin(), programs[k]->milestones.end(),
+                                         [&](const char* name) { return stageName(name) == stage; }) !=
+                            programs[k]->milestones.end();
+      if (!reported) {
+        std::printf(" %14s", "-");
+        continue;
+      }
+      std::printf(" %14.1f",
+                  figure(samples[k], [m](const StartSample& s) { return s.milestonesMs[m]; }).median);
+      ++m;
+    }
+    std::printf(" %14.1f\n", onScreen[k].median);
+  }
+  std::printf(
+      "  (main entered: the dynamic loader and static initialisers are done; main returned: the\n"
+      "   application object, the window and the program's main; root built: the shell and the home\n"
+      "   card; first paint: the window's first paint event; frame reported: after that round of\n"
+      "   painting; on screen: the final content read back from the server)\n\n");
 
   std::printf("Idle cost over %d s with nothing happening, from %lld s after the milestone:\n",
               settings.idleSeconds, static_cast<long long>(settleTime.count()));
@@ -235,8 +314,8 @@ int run(int argc, char** argv) {
   const IdleCase cases[] = {
       {"bare Qt, after its first frame", bare, "first-frame"},
       {"Zelvar, after its first frame", app, "first-frame"},
-      {"Zelvar, after About opened and closed", {app.label, app.path, {"--tour=about"}}, "tour-done"},
-      {"Zelvar, after About + licence page", {app.label, app.path, {"--tour=licenses"}}, "tour-done"},
+      {"Zelvar, after About opened and closed", {app.label, app.path, {"--tour=about"}, {}}, "tour-done"},
+      {"Zelvar, after About + licence page", {app.label, app.path, {"--tour=licenses"}, {}}, "tour-done"},
   };
   for (const auto& c : cases) {
     const IdleCost cost = idleCost(c.program, c.milestone, env, settings);

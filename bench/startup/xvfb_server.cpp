@@ -21,8 +21,9 @@ XvfbServer::XvfbServer(const std::string& screen) {
   if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const std::string displayFd = std::to_string(fds[1]);
-  std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen", "0",
-                                screen, "-nolisten",  "tcp",     "-noreset"};
+  // A black root: a window that has not been painted yet reads back as one colour.
+  std::vector<std::string> args{"Xvfb", "-displayfd", displayFd, "-screen",  "0",
+                                screen, "-nolisten",  "tcp",     "-noreset", "-br"};
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());

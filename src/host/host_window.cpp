@@ -1,12 +1,14 @@
 #include "host_window.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
+
+#include "material/vector/vector_icon.h"
 
 namespace {
 
@@ -14,17 +16,19 @@ constexpr QSize initialSize{800, 600};
 // Small enough for a half-screen tile, large enough that the card still reads.
 constexpr QSize smallestSize{360, 420};
 
-// The emblem at the sizes window managers ask for. Drawn with QtSvg's renderer, which the
-// program links anyway, rather than through the SVG icon-engine plug-in that QIcon would load.
+// The emblem at the sizes window managers ask for, drawn from the path drawing the build
+// compiled it to: no SVG is parsed and no icon-engine plug-in is loaded at start-up.
 QIcon appIcon() {
-  QSvgRenderer svg(QStringLiteral(":/host/app_icon.svg"));
+  QFile file(QStringLiteral(":/host/app_icon.vicon"));
+  const std::optional<material::VectorIcon> emblem =
+      file.open(QIODevice::ReadOnly) ? material::VectorIcon::decode(file.readAll()) : std::nullopt;
   QIcon icon;
-  if (!svg.isValid()) return icon;
+  if (!emblem) return icon;
   for (const int size : {32, 128}) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    svg.render(&painter);
+    emblem->paint(painter, QRectF(0, 0, size, size));
     painter.end();
     icon.addPixmap(pixmap);
   }

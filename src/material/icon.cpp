@@ -2,7 +2,8 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QSvgRenderer>
+
+#include "material/vector/vector_icon.h"
 
 namespace material {
 
@@ -12,14 +13,20 @@ Icon::Icon(const Options& options, QWidget* parent) : QWidget(parent), options_(
   setAccessibleName(options_.name);
 }
 
-QString Icon::resourcePath(const QString& name) {
-  return QStringLiteral(":/material/icons/outlined/%1.svg").arg(name);
+namespace {
+
+std::optional<VectorIcon> compiledIcon(const QString& name) {
+  QFile file(QStringLiteral(":/material/icons/outlined/%1.vicon").arg(name));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return VectorIcon::decode(file.readAll());
 }
 
+}  // namespace
+
 QPixmap Icon::render(const QString& name, int size, const QColor& color, qreal dpr) {
-  QSvgRenderer svg(resourcePath(name));
-  if (!svg.isValid()) {
-    qWarning("Material icon \"%s\" is not embedded in this build", qPrintable(name));
+  const std::optional<VectorIcon> icon = compiledIcon(name);
+  if (!icon) {
+    qWarning("Material icon \"%s\" is not compiled into this build", qPrintable(name));
     return {};
   }
   const int device = qRound(size * dpr);
@@ -28,7 +35,7 @@ QPixmap Icon::render(const QString& name, int size, const QColor& color, qreal d
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter, QRectF(0, 0, device, device));
+    icon->paint(painter, QRectF(0, 0, device, device));
     // Keep the icon's coverage, replace its colour.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);

@@ -6,8 +6,8 @@
 
 namespace material {
 
-// A Material icon from the set embedded at build time, tinted to one colour and drawn
-// sharp at any device pixel ratio.
+// A Material icon from the set compiled into the build as path drawing, tinted to one colour
+// and drawn sharp at any device pixel ratio.
 class Icon final : public QWidget {
   Q_OBJECT
 
@@ -25,7 +25,6 @@ class Icon final : public QWidget {
 
   // The tinted icon at `size` logical pixels for `dpr`; a null pixmap when it is missing.
   static QPixmap render(const QString& name, int size, const QColor& color, qreal dpr);
-  static QString resourcePath(const QString& name);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

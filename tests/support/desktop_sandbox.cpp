@@ -59,7 +59,7 @@ QString read(const QString& file) {
 
 }  // namespace
 
-DesktopSandbox::DesktopSandbox(Options options) {
+DesktopSandbox::DesktopSandbox(Options options) : keepDisplay_(options.keepDisplay) {
   if (!root_.isValid()) throw std::runtime_error("cannot create the sandbox folder");
   for (const char* dir :
        {"home/.config", "home/.local/share/applications", "share", "etc-xdg", "cache", "gio-modules", "run"})
@@ -72,7 +72,12 @@ DesktopSandbox::DesktopSandbox(Options options) {
           true);
 
   if (options.browser) {
-    write(path("fake-browser"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + path("recorded").toUtf8() + "'\n",
+    // The activation credential the desktop would read, then the arguments.
+    write(path("fake-browser"),
+          "#!/bin/sh\nprintf 'XDG_ACTIVATION_TOKEN=%s\\nDESKTOP_STARTUP_ID=%s\\n' \"$XDG_ACTIVATION_TOKEN\" "
+          "\"$DESKTOP_STARTUP_ID\" >> '" +
+              path("environment").toUtf8() + "'\nprintf '%s\\n' \"$@\" >> '" + path("recorded").toUtf8() +
+              "'\n",
           true);
     write(path("home/.local/share/applications/zelvar-test-browser.desktop"),
           "[Desktop Entry]\nType=Application\nName=Zelvar test browser\nNoDisplay=true\n"
@@ -121,12 +126,15 @@ void DesktopSandbox::enter() const {
   set("GIO_USE_VFS", "local");
   set("GIO_MODULE_DIR", path("gio-modules"));
   set("GSETTINGS_BACKEND", "memory");
-  for (const char* name :
-       {"DISPLAY", "WAYLAND_DISPLAY", "BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
-        "DESKTOP_SESSION", "GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID"})
+  if (!keepDisplay_) qunsetenv("DISPLAY");
+  for (const char* name : {"WAYLAND_DISPLAY", "BROWSER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                           "DESKTOP_SESSION", "GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID",
+                           "XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
     qunsetenv(name);
 }
 
 std::string DesktopSandbox::recorded() const { return read(path("recorded")).toStdString(); }
+
+std::string DesktopSandbox::launchEnvironment() const { return read(path("environment")).toStdString(); }
 
 std::string DesktopSandbox::tripwire() const { return read(path("tripwire")).toStdString(); }

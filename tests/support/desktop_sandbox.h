@@ -15,6 +15,8 @@ class DesktopSandbox {
     bool browser = true;
     // A session bus that takes connections and never answers, so launches hang.
     bool silentBus = false;
+    // Keeps the X display the test runs on (every other display variable goes).
+    bool keepDisplay = false;
   };
 
   explicit DesktopSandbox(Options options);
@@ -27,6 +29,8 @@ class DesktopSandbox {
 
   // The fake browser's arguments, one a line, in the order of its calls.
   std::string recorded() const;
+  // The activation variables each call of the fake browser saw, two lines a call.
+  std::string launchEnvironment() const;
   // The stand-ins that were called, with their arguments.
   std::string tripwire() const;
 
@@ -34,5 +38,6 @@ class DesktopSandbox {
   QString path(const QString& relative) const { return root_.filePath(relative); }
 
   QTemporaryDir root_;
+  bool keepDisplay_ = false;
   int busSocket_ = -1;
 };

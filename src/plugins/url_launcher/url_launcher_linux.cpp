@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include "plugins/url_launcher/launch_address.h"
+#include "plugins/url_launcher/launch_credential.h"
 #include "plugins/url_launcher/pending_launch.h"
 
 namespace url_launcher {
@@ -30,6 +31,7 @@ struct UrlLauncherLinux::Gio {
   decltype(&g_cancellable_cancel) cancellableCancel;
   decltype(&g_io_error_quark) ioErrorQuark;
   decltype(&g_object_unref) objectUnref;
+  LaunchCredential::Gio credential;
 };
 
 namespace {
@@ -65,6 +67,7 @@ bool loopRunsGlib() {
 struct AsyncLaunch {
   Gio gio;
   QByteArray uri;
+  std::shared_ptr<LaunchCredential> credential;
   QPointer<PendingLaunch> request;
 };
 
@@ -74,24 +77,31 @@ void onLaunched(GObject*, GAsyncResult* result, gpointer data) {
   const gboolean ok = launch->gio.launchFinish(result, &error);
   const Outcome outcome = outcomeOf(launch->gio, launch->uri, ok, error);
   g_clear_error(&error);
+  if (!outcome.opened && launch->credential) launch->credential->launchFailed();
   if (launch->request) launch->request->settle(outcome.opened, outcome.failure);
 }
 
-void launchOnGlibLoop(const Gio& gio, QByteArray uri, PendingLaunch* request) {
+void launchOnGlibLoop(const Gio& gio, QByteArray uri, std::shared_ptr<LaunchCredential> credential,
+                      PendingLaunch* request) {
   std::shared_ptr<GCancellable> cancellable(gio.cancellableNew(), gio.objectUnref);
   request->onTimeout([cancel = gio.cancellableCancel, cancellable] { cancel(cancellable.get()); });
-  auto* launch = new AsyncLaunch{.gio = gio, .uri = std::move(uri), .request = request};
-  gio.launchAsync(launch->uri.constData(), nullptr, cancellable.get(), onLaunched, launch);
+  auto* launch = new AsyncLaunch{
+      .gio = gio, .uri = std::move(uri), .credential = std::move(credential), .request = request};
+  gio.launchAsync(launch->uri.constData(), launch->credential ? launch->credential->context() : nullptr,
+                  cancellable.get(), onLaunched, launch);
 }
 
 // The synchronous call cannot be cancelled: on a timeout the request fails and the worker
 // is left to finish (or not) on its own.
-void launchOnWorker(const Gio& gio, QByteArray uri, PendingLaunch* request) {
-  std::thread([gio, uri = std::move(uri), request = QPointer<PendingLaunch>(request)] {
+void launchOnWorker(const Gio& gio, QByteArray uri, std::shared_ptr<LaunchCredential> credential,
+                    PendingLaunch* request) {
+  std::thread([gio, uri = std::move(uri), credential = std::move(credential),
+               request = QPointer<PendingLaunch>(request)] {
     GError* error = nullptr;
-    const gboolean ok = gio.launch(uri.constData(), nullptr, &error);
+    const gboolean ok = gio.launch(uri.constData(), credential ? credential->context() : nullptr, &error);
     const Outcome outcome = outcomeOf(gio, uri, ok, error);
     g_clear_error(&error);
+    if (!outcome.opened && credential) credential->launchFailed();
     PendingLaunch::post(request, outcome.opened, outcome.failure);
   }).detach();
 }
@@ -123,6 +133,9 @@ const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
   resolve(library, "g_cancellable_cancel", table->cancellableCancel);
   resolve(library, "g_io_error_quark", table->ioErrorQuark);
   resolve(library, "g_object_unref", table->objectUnref);
+  resolve(library, "g_app_launch_context_new", table->credential.contextNew);
+  resolve(library, "g_app_launch_context_setenv", table->credential.setenv);
+  table->credential.objectUnref = table->objectUnref;
   gio_ = std::move(table);
   return *gio_;
 }
@@ -154,14 +167,21 @@ material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) 
   }
   auto* request = new PendingLaunch(url, launchTimeout_);
   auto answer = request->future();
-  try {
-    if (loopRunsGlib())
-      launchOnGlibLoop(*g, std::move(uri), request);
-    else
-      launchOnWorker(*g, std::move(uri), request);
-  } catch (...) {  // no thread to be had, say
-    request->settle(false, std::current_exception());
-  }
+  // The desktop's credential first, so that the browser may come to the front; it answers
+  // within a short bound, with or without one.
+  LaunchCredential::request(g->credential, url,
+                            [gio = *g, uri = std::move(uri), request = QPointer<PendingLaunch>(request)](
+                                std::shared_ptr<LaunchCredential> credential) mutable {
+                              if (!request) return;  // timed out meanwhile
+                              try {
+                                if (loopRunsGlib())
+                                  launchOnGlibLoop(gio, std::move(uri), std::move(credential), request);
+                                else
+                                  launchOnWorker(gio, std::move(uri), std::move(credential), request);
+                              } catch (...) {  // no thread to be had, say
+                                request->settle(false, std::current_exception());
+                              }
+                            });
   return answer;
 }
 

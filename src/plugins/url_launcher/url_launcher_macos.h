@@ -7,7 +7,8 @@
 namespace url_launcher {
 
 // The macOS launcher: AppKit's workspace, which knows the application registered for each
-// address and opens it there.
+// address and opens it there. The workspace also activates that application, so it comes
+// to the front without a credential of the launcher's.
 //
 // Thread: the UI thread. The workspace answers an open on a queue of its own; the answer is
 // queued back to the UI thread.

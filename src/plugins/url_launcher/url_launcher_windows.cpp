@@ -48,6 +48,8 @@ material::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode
     std::thread([target = std::move(target), text = url, pending = QPointer<PendingLaunch>(request)] {
       // Handlers may be shell extensions, which need COM on the calling thread.
       const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+      // Lets the opened application bring its window to the front, as the user asked.
+      AllowSetForegroundWindow(ASFW_ANY);
       const auto code = reinterpret_cast<INT_PTR>(
           ShellExecuteW(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
       if (SUCCEEDED(com)) CoUninitialize();

@@ -1,0 +1,224 @@
+# The real program on a headless Wayland compositor (sway), natively: its app id as the
+# compositor reports it, its window against the same window on an X server, and a press of
+# "Platformani ochish" whose activation token lets the browser take the focus (and without
+# which it does not).
+#   wayland_session_test.py ZELVAR FAKE_BROWSER
+# sway refuses to run as root: as root, sway and the programs run as "nobody", from a
+# private folder that user can read (the build tree may not be readable to it).
+import glob
+import json
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ZELVAR, FAKE_BROWSER = sys.argv[1], sys.argv[2]
+APP_ID = "uz.zelvar.Zelvar"
+BROWSER_ID = "zelvar-fake-browser"
+
+
+def wait_for(condition, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Session:
+    """A sway session of its own, with a throw-away desktop in which the fake browser is
+    the default for web addresses."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="zelvar-wayland-")
+        os.chmod(self.root, 0o755)
+        self.user = pwd.getpwnam("nobody") if os.geteuid() == 0 else pwd.getpwuid(os.geteuid())
+        self.processes = []
+        home, run = self.path("home"), self.path("run")
+        for folder in (home, run, self.path("home/.config"), self.path("home/.local/share/applications"),
+                       self.path("shots")):
+            os.makedirs(folder, exist_ok=True)
+        shutil.copy(ZELVAR, self.path("zelvar"))
+        shutil.copy(FAKE_BROWSER, self.path("fake-browser.py"))
+        os.chmod(self.path("zelvar"), 0o755)
+        self.write("home/.local/share/applications/zelvar-test-browser.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Zelvar test browser\nNoDisplay=true\n"
+                   "Exec=%s %s %%u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n"
+                   % (sys.executable, self.path("fake-browser.py")))
+        self.write("home/.config/mimeapps.list",
+                   "[Default Applications]\nx-scheme-handler/https=zelvar-test-browser.desktop\n"
+                   "x-scheme-handler/http=zelvar-test-browser.desktop\n")
+        # Focus follows activation only: new windows are not focused by themselves.
+        self.write("sway.conf",
+                   "output HEADLESS-1 resolution 1280x800 scale 1\n"
+                   "default_border none\ndefault_floating_border none\n"
+                   "focus_on_window_activation focus\n"
+                   'no_focus [app_id="%s"]\n'
+                   'for_window [app_id="%s"] floating enable\n' % (BROWSER_ID, APP_ID))
+        self.write("record", "")
+        os.chown(self.path("record"), self.user.pw_uid, self.user.pw_gid)
+        for path in (home, run, self.path("shots")):
+            for base, dirs, files in os.walk(path):
+                for name in [base] + [os.path.join(base, n) for n in dirs + files]:
+                    os.chown(name, self.user.pw_uid, self.user.pw_gid)
+        os.chmod(run, 0o700)
+        self.env = {
+            "PATH": "/usr/bin:/bin:/usr/sbin:/sbin",
+            "HOME": home,
+            "XDG_RUNTIME_DIR": run,
+            "XDG_CONFIG_HOME": self.path("home/.config"),
+            "XDG_DATA_HOME": self.path("home/.local/share"),
+            "XDG_DATA_DIRS": "/usr/share",
+            "XDG_CACHE_HOME": self.path("home/.cache"),
+            # No session bus: nothing of the real desktop, and every start runs on its own.
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + self.path("no-bus"),
+            "GIO_USE_VFS": "local",
+            "GSETTINGS_BACKEND": "memory",
+            "LC_ALL": "C.UTF-8",
+            "ZELVAR_TEST_RECORD": self.path("record"),
+        }
+        self.spawn(["sway", "-c", self.path("sway.conf")],
+                   {"WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
+                   log="sway.log")
+        sockets = wait_for(lambda: glob.glob(os.path.join(run, "sway-ipc.*.sock")), 10, "sway")
+        self.env["SWAYSOCK"] = sockets[0]
+        wait_for(lambda: os.path.exists(os.path.join(run, "wayland-1")), 10, "the Wayland socket")
+        self.env["WAYLAND_DISPLAY"] = "wayland-1"
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def write(self, relative, text):
+        with open(self.path(relative), "w", encoding="utf-8") as out:
+            out.write(text)
+
+    def as_user(self, command):
+        return command if os.geteuid() != 0 else ["runuser", "-u", self.user.pw_name, "--"] + command
+
+    def spawn(self, command, extra=None, log=None):
+        out = open(self.path(log), "w", encoding="utf-8") if log else subprocess.DEVNULL
+        if log:
+            os.chmod(self.path(log), 0o666)
+        process = subprocess.Popen(self.as_user(command), env={**self.env, **(extra or {})}, cwd=self.root,
+                                   stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        if log:
+            out.close()
+        self.processes.append(process)
+        return process
+
+    def run(self, command):
+        return subprocess.run(self.as_user(command), env=self.env, cwd=self.root, check=True,
+                              capture_output=True, text=True, timeout=30).stdout
+
+    def windows(self):
+        found = []
+
+        def walk(node):
+            if node.get("app_id") or node.get("shell"):
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        walk(json.loads(self.run(["swaymsg", "-t", "get_tree"])))
+        return {node.get("app_id"): node for node in found}
+
+    def focused(self):
+        return [app for app, node in self.windows().items() if node.get("focused")]
+
+    def record(self):
+        with open(self.path("record"), encoding="utf-8") as f:
+            return f.read()
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def x11_screenshot(out):
+    """The window on an X server of its own, as the README's screenshot is taken."""
+    script = ('"$1" >/dev/null 2>&1 & app=$!; '
+              "w=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zelvar$' | head -n 1); "
+              'sleep 1; import -window "$w" "$2"; kill $app')
+    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", "-c", script, "sh", ZELVAR, out],
+                   check=True, timeout=60, env={**os.environ, "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"})
+
+
+def differing_share(first, second):
+    """The share of pixels that differ visibly between two images of one size."""
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", first, second, "null:"],
+                            capture_output=True, text=True, timeout=60)
+    size = subprocess.run(["identify", "-format", "%w %h", first], capture_output=True, text=True,
+                          check=True).stdout.split()
+    return float(result.stderr.split()[0]) / (int(size[0]) * int(size[1]))
+
+
+class WaylandSessionTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session()
+        cls.session.spawn(["./zelvar"], log="zelvar.log")
+        cls.window = wait_for(lambda: cls.session.windows().get(APP_ID), 15, "the Zelvar window")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def test_1_runs_natively_with_its_app_id(self):
+        self.assertEqual(self.window["shell"], "xdg_shell")
+        self.assertEqual(self.window["app_id"], APP_ID)
+
+    def test_2_looks_as_on_x11(self):
+        rect = self.window["rect"]
+        wayland = self.session.path("shots/wayland.png")
+        time.sleep(1)  # the first frame is on screen
+        self.session.run(["grim", "-g", "%d,%d %dx%d" % (rect["x"], rect["y"], rect["width"], rect["height"]),
+                          wayland])
+        x11 = self.session.path("x11.png")
+        x11_screenshot(x11)
+        size = subprocess.run(["identify", "-format", "%wx%h", x11], capture_output=True, text=True,
+                              check=True).stdout
+        self.assertEqual("%dx%d" % (rect["width"], rect["height"]), size, "the window's size differs")
+        share = differing_share(wayland, x11)
+        print("differing pixels: %.4f%%" % (100 * share), file=sys.stderr)
+        self.assertLess(share, 0.002)
+
+    def test_3_press_hands_a_token_that_lets_the_browser_to_the_front(self):
+        # Each case: whether the browser keeps the token, and who must have the focus then.
+        for keeps_token, focused in ((True, BROWSER_ID), (False, APP_ID)):
+            with self.subTest(keeps_token=keeps_token):
+                if BROWSER_ID in self.session.windows():
+                    self.session.run(["swaymsg", '[app_id="%s"] kill' % BROWSER_ID])
+                    wait_for(lambda: BROWSER_ID not in self.session.windows(), 10, "the browser to close")
+                self.session.run(["swaymsg", '[app_id="%s"] focus' % APP_ID])
+                if not keeps_token:
+                    self.session.write("drop-token", "")
+                before = self.session.record().count("address=")
+                # A virtual keyboard's first key comes a second after it starts; the open
+                # button holds the keyboard focus.
+                self.session.run(["wtype", "-s", "1000", "-k", "space"])
+                wait_for(lambda: self.session.record().count("address=") > before, 10, "the browser")
+                launch = self.session.record().split("address=")[-1].splitlines()
+                self.assertEqual(launch[0], "https://zelvar.uz")
+                token = launch[1].split("=", 1)[1]
+                self.assertNotEqual(token, "", "no activation token")
+                self.assertEqual(launch[2], "DESKTOP_STARTUP_ID=" + token)
+                wait_for(lambda: BROWSER_ID in self.session.windows(), 10, "the browser's window")
+                time.sleep(1.5)  # its focus request has been made and answered
+                self.assertEqual(self.session.focused(), [focused])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
