@@ -1,8 +1,9 @@
-#include <algorithm>
 #include <deque>
+#include <memory>
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
+#include "material/async/app_mailbox.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 namespace zelvar_test {
@@ -59,21 +60,18 @@ class OpenWebTest : public AppTest {
   // Answers the oldest open request.
   void answer(bool yes) { take().resolve(yes); }
   void fail() { take().reject(std::runtime_error("the launcher broke")); }
-  // Drops every open request unanswered.
-  void abandon() {
-    while (!pending.empty()) take();
-  }
   material::Promise<bool> take() {
     material::Promise<bool> p = std::move(pending.front());
     pending.pop_front();
-    answered.push_back(p.future());
     return p;
   }
-  // Waits until every answer given so far has reached the handler that awaits it; the
-  // handler then runs on at once, up to its next request or its end.
+  // Waits until every answer given so far has reached the handler that awaits it: answers
+  // travel through the application's mailbox in order, so a marker posted after them runs
+  // once they have all been delivered, and the handler has run on to its next request or end.
   void drain() {
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return std::ranges::all_of(answered, &material::Future<bool>::isSettled); }, 3000));
+    auto reached = std::make_shared<bool>(false);
+    ASSERT_TRUE(material::AppMailbox::ofApplication()->post([reached] { *reached = true; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *reached; }, 3000));
   }
 
   static std::vector<QString>& errors() {
@@ -88,7 +86,6 @@ class OpenWebTest : public AppTest {
   const Request open{Request::launch, zelvar::platformUrl, LaunchMode::externalApplication};
   std::vector<Request> log;
   std::deque<material::Promise<bool>> pending;
-  std::vector<material::Future<bool>> answered;
 };
 
 TEST_F(OpenWebTest, OpensOnlyAfterAYesAndDropsTheOpenAnswer) {
@@ -169,7 +166,7 @@ TEST_F(OpenWebTest, SlowAnswerKeepsTheWindowResponsiveAndAnAbandonedOneEndsTheRu
   drain();
   EXPECT_EQ(log, (std::vector<Request>{canOpen, open}));
   // A launcher that drops its request without answering ends the run with a failure.
-  abandon();
+  pending.clear();
   drain();
   EXPECT_EQ(errors().size(), 1u);
   press();
