@@ -43,6 +43,11 @@ endforeach()
 install(TARGETS zelvar
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
   BUNDLE DESTINATION .)
+if(UNIX AND NOT APPLE AND CMAKE_OBJCOPY)
+  # The compiler's version notes are of no use in an installed program.
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${ZELVAR_EXECUTABLE}\")")
+endif()
 
 if(APPLE)
   # Zelvar.app, with the Info.plist filled in here (CMake substitutes the executable's name).
@@ -94,6 +99,23 @@ install(DIRECTORY "${ZELVAR_ICON_DIR}/hicolor" DESTINATION "${CMAKE_INSTALL_DATA
 
 # Debian's machine-readable copyright: the program's licence and the icon's.
 install(FILES "${_pkg_src}/linux/debian/copyright" DESTINATION "${ZELVAR_DOC_DIR}")
+
+# The manual page and the changelog, compressed as Debian keeps them (no name or time stamp in
+# the gzip header, so the files stay the same from build to build).
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+foreach(_doc IN ITEMS "man/zelvar.1" "debian/changelog")
+  get_filename_component(_name "${_doc}" NAME)
+  configure_file("${_pkg_src}/linux/${_doc}.in" "${_pkg_bin}/${_name}" @ONLY)
+  add_custom_command(OUTPUT "${_pkg_bin}/${_name}.gz"
+    COMMAND "${GZIP_EXECUTABLE}" -9 -n -f -k "${_pkg_bin}/${_name}"
+    DEPENDS "${_pkg_bin}/${_name}"
+    COMMENT "Compressing ${_name}"
+    VERBATIM)
+  list(APPEND _compressed_docs "${_pkg_bin}/${_name}.gz")
+endforeach()
+add_custom_target(zelvar_docs ALL DEPENDS ${_compressed_docs})
+install(FILES "${_pkg_bin}/zelvar.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${_pkg_bin}/changelog.gz" DESTINATION "${ZELVAR_DOC_DIR}")
 if(ZELVAR_LICENSE_FILES)
   install(FILES ${ZELVAR_LICENSE_FILES} DESTINATION "${ZELVAR_DOC_DIR}/licenses")
 endif()

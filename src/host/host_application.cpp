@@ -9,6 +9,8 @@
 #include "material/binding.h"
 #include "platform_start_guard.h"
 #include "plugins/generated_plugin_registrant.h"
+#include "single_instance.h"
+#include "window_activation.h"
 
 int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prepare) {
   // Qt takes options of its own from the arguments (-platform, -stylesheet, -geometry, …); the
@@ -17,11 +19,16 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
 
+  // Before the application object, which may already reach for the session bus.
+  SingleInstance instance;
+
   // The window looks the same on every desktop: no system fonts, palette or colours.
   QApplication::setDesktopSettingsAware(false);
   std::optional<PlatformStartGuard> startGuard(std::in_place);
   QApplication app(qtArgc, qtArgv);
   startGuard.reset();
+  // The first start has the window and was asked to show it.
+  if (instance.settle() == SingleInstance::Role::secondary) return 0;
   QApplication::setApplicationName(QStringLiteral("Zelvar"));
   QApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
   QApplication::setOrganizationName(QStringLiteral("Zelvar"));
@@ -29,6 +36,8 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   QGuiApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
 
   HostWindow window;
+  QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                   [&window](const QString& token) { activateWindow(window, token); });
   registerPlugins();
   zelvar::main();
   // The root is attached on the event loop, after main has returned; by then it goes here.

@@ -1,11 +1,13 @@
 #include "host_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "material/vector/vector_icon.h"
@@ -44,6 +46,16 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
   setWindowIcon(appIcon());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  createShortcuts();
+}
+
+// Every desktop program's two shortcuts, on the window rather than on any page, so that they
+// work the same over the home screen, the dialog and the licence page.
+void HostWindow::createShortcuts() {
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, [] { QCoreApplication::quit(); });
+  quit->setObjectName("quitShortcut");
+  auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this, [this] { this->close(); });
+  close->setObjectName("closeShortcut");
 }
 
 void HostWindow::setContent(std::unique_ptr<QWidget> content) {

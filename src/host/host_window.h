@@ -8,7 +8,8 @@
 
 // The desktop host's one window: it shows the toolkit's content, takes the application's
 // label as its title, and keeps the overlay style it was given (desktops have no status bar
-// to apply it to). Lives and is called on the UI thread.
+// to apply it to). Ctrl+Q quits the program and Ctrl+W closes the window, whatever page is
+// shown. Lives and is called on the UI thread.
 class HostWindow final : public QWidget, public material::HostView {
   Q_OBJECT
 
@@ -30,6 +31,8 @@ class HostWindow final : public QWidget, public material::HostView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void createShortcuts();
+
   QWidget* content_ = nullptr;
   QColor labelColor_;
   std::optional<material::SystemOverlayStyle> overlayStyle_;

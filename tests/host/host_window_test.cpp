@@ -3,11 +3,15 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "app/app_constants.h"
 #include "app/main.h"
 #include "host_window.h"
 #include "material/binding.h"
+#include "material/navigator.h"
+#include "material/shell_view.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -33,5 +37,69 @@ TEST(HostWindowTest, ShowsTheShellWithItsLabelAndReportsTheFirstFrame) {
   QTest::qWait(100);
   EXPECT_EQ(firstFrame.count(), 1);
 }
+
+enum class Screen { home, aboutDialog, licensePage };
+
+struct Case {
+  const char* name;
+  Screen screen;
+  Qt::Key key;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class HostShortcutTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    QSignalSpy firstFrame(&window, &HostWindow::firstFrameDrawn);
+    material::Binding::ensureInitialized().setHost(&window);
+    zelvar::main();
+    ASSERT_TRUE(firstFrame.wait(5000));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  void TearDown() override { material::Binding::ensureInitialized().setHost(nullptr); }
+
+  material::Navigator& navigator() { return window.findChild<material::ShellView*>()->navigator(); }
+  void press(const char* button) {
+    auto* widget = window.findChild<QWidget*>(button);
+    ASSERT_NE(widget, nullptr) << button;
+    testing_support::click(widget);
+    ASSERT_TRUE(testing_support::settle(navigator()));
+  }
+  void open(Screen screen) {
+    if (screen == Screen::home) return;
+    press("aboutButton");
+    if (screen == Screen::licensePage) press("viewLicensesButton");
+  }
+
+  HostWindow window;
+};
+
+// From every screen, to whatever has the keyboard: Ctrl+Q ends the event loop with status 0,
+// Ctrl+W closes the window (and with it the program, again with status 0).
+TEST_P(HostShortcutTest, EndsTheProgramWithStatusZero) {
+  const Case& c = GetParam();
+  open(c.screen);
+  const int depth = navigator().depth();
+  EXPECT_EQ(depth, 1 + static_cast<int>(c.screen));
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+  QTimer::singleShot(0, target, [target, &c] { QTest::keyClick(target, c.key, Qt::ControlModifier); });
+  // Only reached when the shortcut did nothing.
+  QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  if (c.key == Qt::Key_W) EXPECT_FALSE(window.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HostShortcutTest,
+                         ::testing::Values(Case{"QuitFromHome", Screen::home, Qt::Key_Q},
+                                           Case{"QuitFromAboutDialog", Screen::aboutDialog, Qt::Key_Q},
+                                           Case{"QuitFromLicensePage", Screen::licensePage, Qt::Key_Q},
+                                           Case{"CloseFromHome", Screen::home, Qt::Key_W},
+                                           Case{"CloseFromAboutDialog", Screen::aboutDialog, Qt::Key_W},
+                                           Case{"CloseFromLicensePage", Screen::licensePage, Qt::Key_W}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -5,6 +5,10 @@
 #   arguments   Qt's command-line options change nothing: window, title, class, size, look
 #               and listening sockets are those of a plain start
 #   no-display  without a usable display: one line on stderr and status 1, not a crash
+#   single-instance
+#               a second start on the same bus shows the first window and ends with status 0
+#               within a second; without a bus every start has its own window; Ctrl+Q and
+#               Ctrl+W end the program with status 0
 set -euo pipefail
 bin=$1
 scenario=$2
@@ -12,11 +16,9 @@ scenario=$2
 
 tmp=$(mktemp -d)
 pids=()
-bus_pid=""
 cleanup() {
   set +e
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$tmp"
 }
@@ -30,14 +32,39 @@ chmod 700 "$tmp/run"
 export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/run LC_ALL=C.UTF-8
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN
 
+# start_bus: a session bus of this run's own, in DBUS_SESSION_BUS_ADDRESS.
 start_bus() {
-  dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus-address" >/dev/null 2>&1 &
-  bus_pid=$!
-  for _ in $(seq 50); do [ -s "$tmp/bus-address" ] && break; sleep 0.1; done
-  [ -s "$tmp/bus-address" ] || { echo "dbus-daemon did not start"; exit 1; }
-  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus-address")
+  local file
+  file=$(mktemp "$tmp/bus.XXXXXX")
+  dbus-daemon --session --nofork --print-address=3 3>"$file" >/dev/null 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 50); do [ -s "$file" ] && break; sleep 0.1; done
+  [ -s "$file" ] || { echo "dbus-daemon did not start"; exit 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$file")
   export DBUS_SESSION_BUS_ADDRESS
 }
+
+# x_time: the X server's current time, as a desktop stamps a user's action with.
+x_time() {
+  timeout 3 xev -root -event property >"$tmp/xev" 2>&1 &
+  local xev=$!
+  sleep 0.3
+  xprop -root -f ZELVAR_TEST_TIME 8s -set ZELVAR_TEST_TIME now
+  sleep 0.3
+  kill "$xev" 2>/dev/null || true
+  grep -o 'time [0-9]*' "$tmp/xev" | tail -n 1 | cut -d' ' -f2
+}
+
+# wait_exit PID: its exit status, or 124 when it did not end within 10 s.
+wait_exit() {
+  local status=0
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && { kill -9 "$1"; return 124; }
+  wait "$1" || status=$?
+  return "$status"
+}
+
+zelvar_windows() { xdotool search --onlyvisible --name '^Zelvar$' 2>/dev/null | wc -l; }
 
 # start NAME ARGS...: starts the program in the background; its pid in $started.
 start() {
@@ -52,7 +79,7 @@ start() {
 window_of() {
   local w=""
   for _ in $(seq $((${2:-6} * 10))); do
-    w=$(xdotool search --onlyvisible --pid "$1" --name '^Zelvar$' 2>/dev/null | head -n 1 || true)
+    w=$(xdotool search --all --onlyvisible --pid "$1" --name '^Zelvar$' 2>/dev/null | head -n 1 || true)
     [ -n "$w" ] && break
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
@@ -162,6 +189,64 @@ case "$scenario" in
         ok "$name: status 1, $(cat "$tmp/err")"
       fi
     done
+    ;;
+  single-instance)
+    start_bus
+    start first
+    first=$started
+    w1=$(window_of "$first")
+    [ -n "$w1" ] || { cat "$tmp/first.err"; echo "FAIL the first start shows no window"; exit 1; }
+    # Another program's window on the same display (here another session's Zelvar) takes the
+    # keyboard away from the first.
+    bus_a=$DBUS_SESSION_BUS_ADDRESS
+    start_bus
+    start other
+    other=$started
+    w2=$(window_of "$other")
+    [ -n "$w2" ] || { echo "FAIL the other session's start shows no window"; exit 1; }
+    DBUS_SESSION_BUS_ADDRESS=$bus_a
+    xdotool windowfocus --sync "$w2"
+    time=$(x_time)
+
+    begin=$(date +%s%N)
+    set +e
+    DESKTOP_STARTUP_ID="zelvar-test-$$_TIME$time" timeout 10 "$bin" >"$tmp/second.out" 2>"$tmp/second.err"
+    status=$?
+    set -e
+    elapsed=$((($(date +%s%N) - begin) / 1000000))
+    if [ "$status" -eq 0 ] && [ "$elapsed" -lt 1000 ]; then ok "second start ended with status 0 after $elapsed ms"
+    else bad "second start: status $status after $elapsed ms"; cat "$tmp/second.err"; fi
+    if [ "$(zelvar_windows)" -eq 2 ]; then ok "no window of its own"; else bad "$(zelvar_windows) Zelvar windows, want 2"; fi
+    focused=""
+    for _ in $(seq 30); do
+      focused=$(xdotool getwindowfocus)
+      [ "$focused" = "$w1" ] && break
+      sleep 0.1
+    done
+    if [ "$focused" = "$w1" ]; then ok "the first window has the keyboard again"
+    else bad "the keyboard is on window $focused, want the first's $w1"; fi
+
+    # Without a bus, every start is on its own.
+    (
+      unset DBUS_SESSION_BUS_ADDRESS
+      start alone1
+      p1=$started
+      a=$(window_of "$p1")
+      start alone2
+      p2=$started
+      b=$(window_of "$p2")
+      stop "$p1"
+      stop "$p2"
+      if [ -n "$a" ] && [ -n "$b" ] && [ "$a" != "$b" ]; then ok "without a bus two starts show two windows"
+      else bad "without a bus: windows '$a' and '$b'"; cat "$tmp/alone2.err"; exit 1; fi
+    ) || failures=$((failures + 1))
+
+    xdotool windowfocus --sync "$w1"
+    xdotool key --clearmodifiers ctrl+q
+    if wait_exit "$first"; then ok "Ctrl+Q: status 0"; else bad "Ctrl+Q: status $?"; fi
+    xdotool windowfocus --sync "$w2"
+    xdotool key --clearmodifiers ctrl+w
+    if wait_exit "$other"; then ok "Ctrl+W: status 0"; else bad "Ctrl+W: status $?"; fi
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac

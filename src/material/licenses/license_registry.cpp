@@ -6,7 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <QtGlobal>
 
 namespace material {
 
@@ -51,60 +53,107 @@ bool isPlainFileName(const QString& name) {
          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-LicenseNotice errorNotice(const QString& message) { return {.error = message}; }
+struct Notice {
+  QString text;
+  QString error;  // empty on success
+};
 
-LicenseNotice readNotice(const QString& root, const QString& fileName) {
+Notice readNotice(const QString& root, const QString& fileName) {
   if (!isPlainFileName(fileName)) {
-    return errorNotice(QStringLiteral("The index names an invalid license file \"%1\".").arg(fileName));
+    return {.error = QStringLiteral("The index names an invalid license file \"%1\".").arg(fileName)};
   }
   const ReadResult read = readRegularFile(root + fileName, LicenseRegistry::kMaxNoticeBytes);
   if (!read.error.isEmpty()) {
-    return errorNotice(
-        QStringLiteral("The license text %1 could not be read: %2.").arg(fileName, read.error));
+    return {.error = QStringLiteral("The license text %1 could not be read: %2.").arg(fileName, read.error)};
   }
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder(read.bytes);
   if (decoder.hasError()) {
-    return errorNotice(QStringLiteral("The license text %1 is not valid UTF-8 text.").arg(fileName));
+    return {.error = QStringLiteral("The license text %1 is not valid UTF-8 text.").arg(fileName)};
   }
   if (text.trimmed().isEmpty()) {
-    return errorNotice(QStringLiteral("The license text %1 is empty.").arg(fileName));
+    return {.error = QStringLiteral("The license text %1 is empty.").arg(fileName)};
   }
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   return {.text = std::move(text)};
+}
+
+// A free-form notice's own title line ("Apache License"), if it opens with one.
+QString titleOf(const QString& text, const QString& fallback) {
+  for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+    const QStringView title = line.trimmed();
+    if (title.isEmpty()) continue;
+    const bool named = title.contains(QLatin1String("license"), Qt::CaseInsensitive) ||
+                       title.contains(QLatin1String("licence"), Qt::CaseInsensitive);
+    return named && title.size() <= 60 ? title.toString() : fallback;
+  }
+  return fallback;
+}
+
+void addLicense(LicensePackage& package, LicenseText license) {
+  for (LicenseText& known : package.licenses) {
+    if (known.text == license.text) {
+      for (const QString& c : license.copyrights)
+        if (!known.copyrights.contains(c)) known.copyrights << c;
+      for (const QString& f : license.files)
+        if (!known.files.contains(f)) known.files << f;
+      return;
+    }
+  }
+  package.licenses.push_back(std::move(license));
+}
+
+void addNotice(LicensePackage& package, const QString& fileName, const QString& text) {
+  if (DebianCopyright::isMachineReadable(text)) {
+    DebianCopyright::Result parsed = DebianCopyright::parse(text);
+    if (parsed.problem.isEmpty()) {
+      for (LicenseText& license : parsed.licenses) addLicense(package, std::move(license));
+      return;
+    }
+    const QString problem =
+        QStringLiteral("%1 (%2) is shown whole: %3").arg(fileName, package.name, parsed.problem);
+    qWarning("License notice %s", qUtf8Printable(problem));
+    package.problems << problem;
+  }
+  // Only the blank lines around it go: a centred title keeps its indent.
+  static const QRegularExpression blankLines(QStringLiteral("^(?:[ \\t]*\\n)+|\\s+$"));
+  addLicense(package, {.name = titleOf(text, package.name), .text = QString(text).remove(blankLines)});
 }
 
 LicensePackage readPackage(const QString& root, const QJsonValue& entry, qsizetype position) {
   const QString fallbackName = QStringLiteral("Package %1").arg(position + 1);
   if (!entry.isObject()) {
     return {.name = fallbackName,
-            .notices = {errorNotice(QStringLiteral("The index entry of this package is not an object."))}};
+            .errors = {QStringLiteral("The index entry of this package is not an object.")}};
   }
   const QJsonObject object = entry.toObject();
   LicensePackage package{.name = object.value(QLatin1String("name")).toString().trimmed()};
   if (package.name.isEmpty()) {
     package.name = fallbackName;
-    package.notices.push_back(errorNotice(QStringLiteral("The index gives this package no name.")));
+    package.errors << QStringLiteral("The index gives this package no name.");
   }
   const QJsonValue licenses = object.value(QLatin1String("licenses"));
   if (!licenses.isArray() || licenses.toArray().isEmpty()) {
-    package.notices.push_back(
-        errorNotice(QStringLiteral("The index lists no license texts for this package.")));
+    package.errors << QStringLiteral("The index lists no license texts for this package.");
     return package;
   }
   for (const QJsonValue file : licenses.toArray()) {
     if (!file.isString()) {
-      package.notices.push_back(
-          errorNotice(QStringLiteral("The index names a license file that is not a string.")));
+      package.errors << QStringLiteral("The index names a license file that is not a string.");
       continue;
     }
-    package.notices.push_back(readNotice(root, file.toString()));
+    const Notice notice = readNotice(root, file.toString());
+    if (notice.error.isEmpty()) {
+      addNotice(package, file.toString(), notice.text);
+    } else {
+      package.errors << notice.error;
+    }
   }
   return package;
 }
 
 std::vector<LicensePackage> indexError(const QString& message) {
-  return {{.name = QStringLiteral("License notices"), .notices = {errorNotice(message)}}};
+  return {{.name = QStringLiteral("License notices"), .errors = {message}}};
 }
 
 }  // namespace

@@ -1,27 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
+
+#include "material/licenses/debian_copyright.h"
 
 namespace material {
 
-// One license text of a package; exactly one of text and error is non-empty.
-struct LicenseNotice {
-  QString text;
-  QString error;
-};
-
-// A software package the application carries, with its license notices in index order.
+// A software package the application carries, with each distinct licence text its notices hold.
 struct LicensePackage {
   QString name;
-  std::vector<LicenseNotice> notices;
+  std::vector<LicenseText> licenses;
+  QStringList errors;    // for the user: notices that could not be read at all
+  QStringList problems;  // for the developer: notices shown whole because they would not parse
 };
 
 // Reads the license notices that the build packed (cmake/LicenseNotices.cmake): an
 // index.json under root, [{"name": ..., "licenses": ["file", ...]}], and the files it names.
-// Pure and reentrant: callable from any thread. Bad input never throws, crashes or blocks:
-// a notice that cannot be read becomes an error in place of its text, and a missing or
-// malformed index becomes a single package that explains the error.
+// Notices in the Debian copyright format are split into their licences; any other notice,
+// or one in the format that will not parse, is one licence shown whole. Pure and reentrant:
+// callable from any thread. Bad input never throws, crashes or blocks: a notice that cannot
+// be read becomes an error, and a missing or malformed index becomes a single package that
+// explains the error.
 class LicenseRegistry {
  public:
   // Notices larger than this are refused rather than loaded whole.

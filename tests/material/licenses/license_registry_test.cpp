@@ -16,10 +16,12 @@
 namespace material {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 using Files = std::map<QString, QByteArray>;  // name -> bytes
 
@@ -41,10 +43,31 @@ class Fixture {
 
 std::string str(const QString& s) { return s.toStdString(); }
 
-TEST(LicenseRegistryTest, ReadsGoodNoticesAndReportsEachBadOneInItsPlace) {
+std::vector<std::string> namesOf(const LicensePackage& package) {
+  std::vector<std::string> names;
+  for (const auto& license : package.licenses) names.push_back(str(license.name));
+  return names;
+}
+
+constexpr char kMachineReadable[] =
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "\n"
+    "Files: *\n"
+    "Copyright: 2020 Someone\n"
+    "License: MIT or Zlib\n"
+    "\n"
+    "License: MIT\n"
+    " MIT text\n"
+    "\n"
+    "License: Zlib\n"
+    " Zlib text\n";
+
+TEST(LicenseRegistryTest, ReadsEachNoticeAsItsLicencesAndReportsEachBadOneInItsPlace) {
   const Fixture fixture(Files{
       {"index.json", R"([
-        {"name": "Good", "licenses": ["good-1.txt", "good-2.txt"]},
+        {"name": "Good", "licenses": ["good-1.txt", "good-2.txt", "good-1-again.txt"]},
+        {"name": "Debian", "licenses": ["debian.txt"]},
+        {"name": "Broken", "licenses": ["broken.txt"]},
         {"name": "Missing", "licenses": ["missing.txt"]},
         {"name": "Empty", "licenses": ["empty.txt", "blank.txt"]},
         {"name": "Latin-1", "licenses": ["latin1.txt"]},
@@ -54,7 +77,12 @@ TEST(LicenseRegistryTest, ReadsGoodNoticesAndReportsEachBadOneInItsPlace) {
         "not an object"
       ])"},
       {"good-1.txt", "Copyright \xc2\xa9 2024 Someone\r\nPermission is granted.\r\n"},
-      {"good-2.txt", "\xef\xbb\xbfSecond license"},
+      {"good-1-again.txt", "Copyright \xc2\xa9 2024 Someone\nPermission is granted.\n"},
+      {"good-2.txt", "\xef\xbb\xbf\n  Second License\n\nText"},
+      {"debian.txt", kMachineReadable},
+      {"broken.txt",
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\n"
+       "Files: *\nCopyright: 2020 Someone\n\nLicense: MIT\n MIT text\n"},
       {"empty.txt", ""},
       {"blank.txt", " \n\t\n"},
       {"latin1.txt", "Copyright \xa9 2024"},
@@ -62,46 +90,54 @@ TEST(LicenseRegistryTest, ReadsGoodNoticesAndReportsEachBadOneInItsPlace) {
 
   const auto packages = LicenseRegistry::load(fixture.path());
 
-  ASSERT_THAT(packages, SizeIs(8));
-  EXPECT_EQ(str(packages[0].name), "Good");
-  ASSERT_THAT(packages[0].notices, SizeIs(2));
-  EXPECT_EQ(str(packages[0].notices[0].text), "Copyright \xc2\xa9 2024 Someone\nPermission is granted.\n");
-  EXPECT_EQ(str(packages[0].notices[1].text), "Second license");  // BOM dropped
-  for (const auto& notice : packages[0].notices) EXPECT_THAT(str(notice.error), IsEmpty());
+  ASSERT_THAT(packages, SizeIs(10));
+  // Free-form notices are one licence each, titled by their own title line or the package,
+  // and the same text packed twice is one licence.
+  const LicensePackage& good = packages[0];
+  EXPECT_EQ(str(good.name), "Good");
+  EXPECT_THAT(namesOf(good), ElementsAre("Good", "Second License"));
+  EXPECT_EQ(str(good.licenses[0].text), "Copyright \xc2\xa9 2024 Someone\nPermission is granted.");
+  EXPECT_THAT(good.errors, IsEmpty());
 
-  // Each notice: its error contains `error`, or, where error is empty, its text contains `text`.
+  const LicensePackage& debian = packages[1];
+  EXPECT_THAT(namesOf(debian), ElementsAre("MIT", "Zlib"));
+  EXPECT_THAT(debian.problems, IsEmpty());
+
+  // A notice in the format that will not parse is shown whole; only the developer hears why.
+  const LicensePackage& broken = packages[2];
+  ASSERT_THAT(broken.licenses, SizeIs(1));
+  EXPECT_THAT(str(broken.licenses[0].text), StartsWith("Format:"));
+  EXPECT_THAT(broken.errors, IsEmpty());
+  ASSERT_THAT(broken.problems, SizeIs(1));
+  EXPECT_THAT(str(broken.problems[0]), HasSubstr("broken.txt"));
+
+  // Each remaining package: its errors contain these, in order, beside these licence texts.
   struct Want {
-    std::string error;
-    std::string text{};
+    std::string name;
+    std::vector<std::string> errors;
+    std::vector<std::string> texts{};
   };
-  const std::vector<std::pair<std::string, std::vector<Want>>> rest = {
-      {"Missing", {{"missing.txt could not be read: not found"}}},
-      {"Empty", {{"empty.txt is empty"}, {"blank.txt is empty"}}},
-      {"Latin-1", {{"latin1.txt is not valid UTF-8"}}},
+  const std::vector<Want> rest = {
+      {"Missing", {"missing.txt could not be read: not found"}},
+      {"Empty", {"empty.txt is empty", "blank.txt is empty"}},
+      {"Latin-1", {"latin1.txt is not valid UTF-8"}},
       {"Escapes",
-       {{"invalid license file \"../index.json\""},
-        {"invalid license file \"sub/x.txt\""},
-        {"not a string"}}},
-      {"No list", {{"lists no license texts"}}},
-      {"Package 7", {{"no name"}, {"", "Permission is granted."}}},
-      {"Package 8", {{"not an object"}}},
+       {"invalid license file \"../index.json\"", "invalid license file \"sub/x.txt\"", "not a string"}},
+      {"No list", {"lists no license texts"}},
+      {"Package 9", {"no name"}, {"Permission is granted."}},
+      {"Package 10", {"not an object"}},
   };
   for (std::size_t i = 0; i < rest.size(); ++i) {
-    const auto& [name, wants] = rest[i];
-    const LicensePackage& package = packages[i + 1];
-    SCOPED_TRACE(name);
-    EXPECT_EQ(str(package.name), name);
-    ASSERT_THAT(package.notices, SizeIs(wants.size()));
-    for (std::size_t n = 0; n < wants.size(); ++n) {
-      const LicenseNotice& notice = package.notices[n];
-      if (wants[n].error.empty()) {
-        EXPECT_THAT(str(notice.error), IsEmpty());
-        EXPECT_THAT(str(notice.text), HasSubstr(wants[n].text));
-      } else {
-        EXPECT_THAT(str(notice.error), HasSubstr(wants[n].error));
-        EXPECT_THAT(str(notice.text), IsEmpty());
-      }
-    }
+    const Want& want = rest[i];
+    const LicensePackage& package = packages[i + 3];
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(str(package.name), want.name);
+    ASSERT_THAT(package.errors, SizeIs(want.errors.size()));
+    for (std::size_t n = 0; n < want.errors.size(); ++n)
+      EXPECT_THAT(str(package.errors[n]), HasSubstr(want.errors[n]));
+    ASSERT_THAT(package.licenses, SizeIs(want.texts.size()));
+    for (std::size_t n = 0; n < want.texts.size(); ++n)
+      EXPECT_THAT(str(package.licenses[n].text), HasSubstr(want.texts[n]));
   }
 }
 
@@ -123,10 +159,10 @@ TEST(LicenseRegistryTest, ABrokenIndexBecomesOneExplainingEntry) {
     const auto packages = LicenseRegistry::load(fixture.path());
     ASSERT_THAT(packages, SizeIs(1));
     EXPECT_EQ(str(packages[0].name), "License notices");
-    ASSERT_THAT(packages[0].notices, SizeIs(1));
-    EXPECT_THAT(str(packages[0].notices[0].error), HasSubstr(c.error));
-    EXPECT_THAT(str(packages[0].notices[0].error), HasSubstr("index.json"));
-    EXPECT_THAT(str(packages[0].notices[0].text), IsEmpty());
+    EXPECT_THAT(packages[0].licenses, IsEmpty());
+    ASSERT_THAT(packages[0].errors, SizeIs(1));
+    EXPECT_THAT(str(packages[0].errors[0]), HasSubstr(c.error));
+    EXPECT_THAT(str(packages[0].errors[0]), HasSubstr("index.json"));
   }
 }
 
@@ -140,29 +176,36 @@ TEST(LicenseRegistryTest, RefusesANoticeThatIsNotARegularFile) {
   const auto packages = LicenseRegistry::load(fixture.path());
 
   ASSERT_THAT(packages, SizeIs(1));
-  ASSERT_THAT(packages[0].notices, SizeIs(2));
-  for (const auto& notice : packages[0].notices) {
-    EXPECT_THAT(str(notice.error), HasSubstr("not a regular file"));
-  }
+  ASSERT_THAT(packages[0].errors, SizeIs(2));
+  for (const auto& error : packages[0].errors) EXPECT_THAT(str(error), HasSubstr("not a regular file"));
 }
 #endif
 
-// The notices this build packed: every package the manifest ships here reads as text.
-TEST(LicenseRegistryTest, LoadsThePackedNotices) {
+// The notices this build packed read as licence texts, not as packaging metadata.
+TEST(LicenseRegistryTest, LoadsThePackedNoticesAsLicenceTexts) {
   const auto packages = LicenseRegistry::load();
 
   ASSERT_THAT(packages, Not(IsEmpty()));
-  bool hasIcons = false;
+  std::map<std::string, std::size_t> counts;
   for (const auto& package : packages) {
     SCOPED_TRACE(str(package.name));
-    hasIcons = hasIcons || package.name == QLatin1String("Material Design icons");
-    ASSERT_THAT(package.notices, Not(IsEmpty()));
-    for (const auto& notice : package.notices) {
-      EXPECT_THAT(str(notice.error), IsEmpty());
-      EXPECT_THAT(str(notice.text), Not(IsEmpty()));
+    counts[str(package.name)] = package.licenses.size();
+    EXPECT_THAT(package.errors, IsEmpty());
+    EXPECT_THAT(package.problems, IsEmpty());
+    ASSERT_THAT(package.licenses, Not(IsEmpty()));
+    for (const auto& license : package.licenses) {
+      SCOPED_TRACE(str(license.name));
+      EXPECT_THAT(str(license.name), Not(IsEmpty()));
+      EXPECT_THAT(str(license.text.trimmed()), Not(IsEmpty()));
+      EXPECT_THAT(str(license.text), Not(StartsWith("Format:")));
+      EXPECT_THAT(str(license.text), Not(HasSubstr("Files-Excluded")));
     }
   }
-  EXPECT_TRUE(hasIcons);
+  EXPECT_TRUE(counts.contains("Material Design icons"));
+#ifdef Q_OS_LINUX
+  // Debian's Qt notice names some two dozen licences.
+  EXPECT_GT(counts["Qt Base"], 10U);
+#endif
 }
 
 }  // namespace

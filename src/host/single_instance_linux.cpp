@@ -1,0 +1,189 @@
+#include "single_instance.h"
+
+#include <dbus/dbus.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <thread>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QtGlobal>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const QString serviceName = QStringLiteral(ZELVAR_APP_ID);
+const QString objectPath = QStringLiteral("/uz/zelvar/Zelvar");
+const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
+
+// A healthy bus answers in about a millisecond; a hung one never does.
+constexpr milliseconds answerLimit{250};
+// The whole claim, including asking the first start to show its window.
+constexpr milliseconds claimLimit{800};
+constexpr int callTimeoutMs = 500;
+
+// The session bus's address as libdbus would find it, without X11 autolaunch (which would
+// start a bus of its own). Empty when there is none.
+QByteArray sessionBusAddress() {
+  QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!address.isEmpty()) return address;
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime + "/bus")).exists())
+    return "unix:path=" + runtime + "/bus";
+  return {};
+}
+
+enum class Bus { answers, absent, silent };
+
+// Says Hello on a private connection and waits at most `limit` for the reply, authentication
+// included. QtDBus cannot do this: its connect waits with no limit, on a thread all its
+// connections share, so a silent bus would wedge every later use of it. libdbus can, when its
+// connection is driven by hand.
+Bus probe(const QByteArray& address, milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  DBusError error;
+  dbus_error_init(&error);
+  DBusConnection* connection = dbus_connection_open_private(address.constData(), &error);
+  dbus_error_free(&error);
+  if (!connection) return Bus::absent;
+  dbus_connection_set_exit_on_disconnect(connection, FALSE);
+  DBusMessage* hello =
+      dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+  DBusPendingCall* pending = nullptr;
+  if (hello) {
+    dbus_connection_send_with_reply(connection, hello, &pending, static_cast<int>(limit.count()));
+    dbus_message_unref(hello);
+  }
+  while (pending && !dbus_pending_call_get_completed(pending)) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0 || !dbus_connection_read_write_dispatch(connection, static_cast<int>(left))) break;
+  }
+  Bus bus = Bus::silent;
+  if (pending && dbus_pending_call_get_completed(pending)) {
+    DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+    bus =
+        reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN ? Bus::answers : Bus::absent;
+    if (reply) dbus_message_unref(reply);
+  } else if (!dbus_connection_get_is_connected(connection)) {
+    bus = Bus::absent;
+  }
+  if (pending) {
+    dbus_pending_call_cancel(pending);
+    dbus_pending_call_unref(pending);
+  }
+  dbus_connection_close(connection);
+  dbus_connection_unref(connection);
+  return bus;
+}
+
+// The platform data of org.freedesktop.Application: what the desktop gave this start.
+QVariantMap ownPlatformData() {
+  QVariantMap data;
+  if (const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
+    data.insert(QStringLiteral("activation-token"), token);
+  if (const QString id = qEnvironmentVariable("DESKTOP_STARTUP_ID"); !id.isEmpty())
+    data.insert(QStringLiteral("desktop-startup-id"), id);
+  return data;
+}
+
+// Runs on the claim's thread: export the service, then take the name or hand over to its owner.
+SingleInstance::Role claimName(QObject* service) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return SingleInstance::Role::alone;
+  // Exported first, so that a start that finds the name taken always finds the object too.
+  if (!bus.registerObject(objectPath, service, QDBusConnection::ExportScriptableSlots))
+    return SingleInstance::Role::alone;
+  QDBusMessage request =
+      QDBusMessage::createMethodCall(QStringLiteral(DBUS_SERVICE_DBUS), QStringLiteral(DBUS_PATH_DBUS),
+                                     QStringLiteral(DBUS_INTERFACE_DBUS), QStringLiteral("RequestName"));
+  request << serviceName << uint(DBUS_NAME_FLAG_DO_NOT_QUEUE);
+  const QDBusMessage answer = bus.call(request, QDBus::Block, callTimeoutMs);
+  const uint result = answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()
+                          ? answer.arguments().constFirst().toUInt()
+                          : 0;
+  if (result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER || result == DBUS_REQUEST_NAME_REPLY_ALREADY_OWNER)
+    return SingleInstance::Role::primary;
+  bus.unregisterObject(objectPath);
+  if (result != DBUS_REQUEST_NAME_REPLY_EXISTS) return SingleInstance::Role::alone;
+
+  QDBusMessage activate = QDBusMessage::createMethodCall(serviceName, objectPath, applicationInterface,
+                                                         QStringLiteral("Activate"));
+  activate << ownPlatformData();
+  const QDBusMessage reply = bus.call(activate, QDBus::Block, callTimeoutMs);
+  // The first start did not answer: better a second window than none.
+  return reply.type() == QDBusMessage::ReplyMessage ? SingleInstance::Role::secondary
+                                                    : SingleInstance::Role::alone;
+}
+
+}  // namespace
+
+struct SingleInstance::Claim {
+  std::future<Role> role;
+  std::thread thread;
+  Clock::time_point deadline;
+  bool primary = false;
+};
+
+SingleInstance::SingleInstance() : claim_(std::make_shared<Claim>()) {
+  claim_->deadline = Clock::now() + claimLimit;
+  const QByteArray address = sessionBusAddress();
+  if (address.isEmpty()) return;
+  switch (probe(address, answerLimit)) {
+    case Bus::absent:
+      return;
+    case Bus::silent:
+      std::fprintf(stderr,
+                   "zelvar: the session bus did not answer within %lld ms; starting without it "
+                   "(no accessibility bridge, no single window)\n",
+                   static_cast<long long>(answerLimit.count()));
+      // A transport no library knows: every later connection attempt fails at once.
+      qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+      return;
+    case Bus::answers:
+      break;
+  }
+  std::packaged_task<Role()> task([this] { return claimName(this); });
+  claim_->role = task.get_future();
+  claim_->thread = std::thread(std::move(task));
+}
+
+SingleInstance::~SingleInstance() {
+  if (claim_->thread.joinable()) claim_->thread.join();
+  if (claim_->primary) QDBusConnection::sessionBus().unregisterObject(objectPath);
+}
+
+SingleInstance::Role SingleInstance::settle() {
+  if (!claim_->role.valid()) return Role::alone;
+  if (claim_->role.wait_until(claim_->deadline) != std::future_status::ready) {
+    // The bus answered the probe but is slow now: run alone and let the claim finish by itself.
+    claim_->thread.detach();
+    return Role::alone;
+  }
+  claim_->thread.join();
+  const Role role = claim_->role.get();
+  claim_->primary = role == Role::primary;
+  return role;
+}
+
+void SingleInstance::Activate(const QVariantMap& platformData) {
+  QString token = platformData.value(QStringLiteral("activation-token")).toString();
+  if (token.isEmpty()) token = platformData.value(QStringLiteral("desktop-startup-id")).toString();
+  emit activationRequested(token);
+}
+
+void SingleInstance::Open(const QStringList& uris, const QVariantMap& platformData) {
+  Q_UNUSED(uris);  // the program opens nothing it is given
+  Activate(platformData);
+}
+
+void SingleInstance::ActivateAction(const QString& name, const QVariantList& parameter,
+                                    const QVariantMap& platformData) {
+  Q_UNUSED(name);
+  Q_UNUSED(parameter);
+  Activate(platformData);
+}

@@ -1,0 +1,26 @@
+#include "single_instance.h"
+
+// No session bus on this system: every start runs on its own.
+struct SingleInstance::Claim {};
+
+SingleInstance::SingleInstance() = default;
+SingleInstance::~SingleInstance() = default;
+
+SingleInstance::Role SingleInstance::settle() { return Role::alone; }
+
+void SingleInstance::Activate(const QVariantMap& platformData) {
+  Q_UNUSED(platformData);
+  emit activationRequested({});
+}
+
+void SingleInstance::Open(const QStringList& uris, const QVariantMap& platformData) {
+  Q_UNUSED(uris);
+  Activate(platformData);
+}
+
+void SingleInstance::ActivateAction(const QString& name, const QVariantList& parameter,
+                                    const QVariantMap& platformData) {
+  Q_UNUSED(name);
+  Q_UNUSED(parameter);
+  Activate(platformData);
+}
