@@ -7,7 +7,10 @@ if(ZELVAR_SANITIZE)
     message(FATAL_ERROR "ZELVAR_SANITIZE needs GCC or Clang")
   endif()
   # Any undefined behaviour is an error; frame pointers give the leak reports whole stacks.
-  set(_zelvar_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # float-cast-overflow is not part of "undefined" in GCC: a NaN or huge double turned into an
+  # integer must be caught too.
+  set(_zelvar_sanitize_flags -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
+      -fno-omit-frame-pointer)
   add_compile_options(${_zelvar_sanitize_flags})
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()

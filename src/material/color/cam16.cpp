@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 namespace material::color {
 namespace {
@@ -76,6 +78,11 @@ Cam16 Cam16::fromXyz(const Xyz& xyz, const ViewingConditions& vc) {
 Cam16 Cam16::fromArgb(Argb argb, const ViewingConditions& vc) { return fromXyz(xyzFromArgb(argb), vc); }
 
 Cam16 Cam16::fromJch(double j, double chroma, double hue, const ViewingConditions& vc) {
+  // Both are magnitudes: below zero their square roots are NaN.
+  if (!(std::isfinite(j) && j >= 0.0) || !(std::isfinite(chroma) && chroma >= 0.0) || !std::isfinite(hue))
+    throw std::invalid_argument("CAM16 needs a finite J and chroma of at least 0 and a finite hue, got J " +
+                                std::to_string(j) + ", chroma " + std::to_string(chroma) + ", hue " +
+                                std::to_string(hue));
   const double hueRadians = hue / kDegrees;
   const double q = 4.0 / vc.c * std::sqrt(j / 100.0) * (vc.aw + 4.0) * vc.flRoot;
   const double m = chroma * vc.flRoot;

@@ -19,7 +19,8 @@ struct Cam16 {
 
   static Cam16 fromXyz(const Xyz& xyz, const ViewingConditions& vc = ViewingConditions::standard());
   static Cam16 fromArgb(Argb argb, const ViewingConditions& vc = ViewingConditions::standard());
-  // The colour of lightness J, chroma C and hue h (degrees).
+  // The colour of lightness J, chroma C and hue h (degrees). Throws std::invalid_argument
+  // for a negative J or chroma, or any NaN or infinite argument.
   static Cam16 fromJch(double j, double chroma, double hue,
                        const ViewingConditions& vc = ViewingConditions::standard());
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 #include "material/color/matrix3.h"
 #include "material/color/viewing_conditions.h"
@@ -277,6 +279,10 @@ LinearRgb gamutBoundary(const Model& md, double y, double hue) {
 }  // namespace
 
 Argb HctSolver::solve(double hue, double chroma, double tone) {
+  // NaN would slip past every comparison below and reach an integer conversion.
+  if (!std::isfinite(hue) || !std::isfinite(chroma) || !std::isfinite(tone))
+    throw std::invalid_argument("HCT needs finite hue, chroma and tone, got hue " + std::to_string(hue) +
+                                ", chroma " + std::to_string(chroma) + ", tone " + std::to_string(tone));
   if (chroma < 1e-4 || tone < 1e-4 || tone > 99.9999) return argbFromLstar(tone);
   hue = std::fmod(hue, 360.0);
   if (hue < 0.0) hue += 360.0;

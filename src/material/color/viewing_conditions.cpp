@@ -3,18 +3,37 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 namespace material::color {
 namespace {
 
 double lerp(double from, double to, double amount) { return from + (to - from) * amount; }
 
+[[noreturn]] void refuse(const char* what, double value) {
+  throw std::invalid_argument(std::string("Impossible viewing conditions: ") + what + ", got " +
+                              std::to_string(value));
+}
+
 }  // namespace
 
 ViewingConditions ViewingConditions::make(const Options& options) {
   const Xyz& white = options.whitePoint;
   const double la = options.adaptingLuminance;
+  // Without light, or with a white no cone sees, every correlate divides by zero.
+  if (!(std::isfinite(la) && la > 0.0)) refuse("the adapting luminance must be above 0 cd/m²", la);
+  for (const double component : {white.x, white.y, white.z})
+    if (!(std::isfinite(component) && component > 0.0)) refuse("the white point must be positive", component);
   const Vec3 cones = kM16 * Vec3{white.x, white.y, white.z};
+  for (int i = 0; i < 3; ++i)
+    if (!(cones[i] > 0.0)) refuse("the white point must excite every cone", cones[i]);
+  if (!(options.surround >= 0.0 && options.surround <= 2.0))
+    refuse("the surround runs from 0 (dark) to 2 (average)", options.surround);
+  if (!std::isfinite(options.backgroundLstar))
+    refuse("the background L* must be finite", options.backgroundLstar);
+  // As Material's own conditions do: a black background would make the induction infinite.
+  const double backgroundLstar = std::max(0.1, options.backgroundLstar);
 
   // Surround: F runs 0.8 (dark) to 1.0 (average); c follows CIECAM02's table.
   const double f = 0.8 + options.surround / 10.0;
@@ -34,7 +53,7 @@ ViewingConditions ViewingConditions::make(const Options& options) {
   vc.fl = k4 * la + 0.1 * k4f * k4f * std::cbrt(5.0 * la);
   vc.flRoot = std::pow(vc.fl, 0.25);
 
-  vc.n = yFromLstar(options.backgroundLstar) / white.y;
+  vc.n = yFromLstar(backgroundLstar) / white.y;
   vc.z = 1.48 + std::sqrt(vc.n);
   vc.nbb = 0.725 / std::pow(vc.n, 0.2);
   vc.ncb = vc.nbb;

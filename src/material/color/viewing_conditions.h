@@ -27,6 +27,9 @@ struct ViewingConditions {
   double z = 0.0;       // base exponential nonlinearity
   Vec3 rgbD{};          // per-cone degree-of-adaptation gains
 
+  // Throws std::invalid_argument for conditions no observer has: no light (L_A ≤ 0), a
+  // white point that is not positive, a surround outside 0..2, or a NaN anywhere. A
+  // background L* below 0.1 counts as 0.1.
   static ViewingConditions make(const Options& options);
 
   // The Material colour system's: D65, L_A = 200/π × Y(L* 50)/100, background L* 50,

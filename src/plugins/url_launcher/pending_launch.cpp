@@ -1,46 +1,53 @@
 #include "plugins/url_launcher/pending_launch.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <stdexcept>
 
+#include <QCoreApplication>
+
 namespace url_launcher {
+namespace {
+
+QObject* application() {
+  auto* app = QCoreApplication::instance();
+  if (!app) throw std::logic_error("A launch request needs a QCoreApplication to answer on");
+  return app;
+}
+
+}  // namespace
 
 PendingLaunch::PendingLaunch(QString address, std::chrono::milliseconds timeout)
-    : QObject(QCoreApplication::instance()), address_(std::move(address)), timeout_(timeout) {
+    : QObject(application()), address_(std::move(address)), mailbox_(material::AppMailbox::ofApplication()) {
   setObjectName(QStringLiteral("url_launcher.pending_launch"));
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
-    if (cancel_) cancel_();
-    settle(false, std::make_exception_ptr(std::runtime_error(
-                      QStringLiteral("Opening \"%1\" gave no answer within %2 s")
-                          .arg(address_, QString::number(static_cast<double>(timeout_.count()) / 1000.0))
-                          .toStdString())));
+    promise_.endUnanswered();
+    end();
   });
   timer_.start(timeout);
 }
 
+PendingLaunch::~PendingLaunch() { live_->store(false); }
+
 void PendingLaunch::settle(bool opened, std::exception_ptr failure) {
   if (!promise_.isPending()) return;
-  timer_.stop();
   if (failure)
     promise_.reject(std::move(failure));
   else
     promise_.resolve(opened);
+  end();
+}
+
+void PendingLaunch::end() {
+  timer_.stop();
+  live_->store(false);
   deleteLater();
 }
 
-void PendingLaunch::post(const QPointer<PendingLaunch>& request, bool opened,
-                         const std::exception_ptr& failure) {
-  auto* app = QCoreApplication::instance();
-  if (!app) return;
-  // The pointer is only looked at on the UI thread, where the request lives and dies.
-  QMetaObject::invokeMethod(
-      app,
-      [request, opened, failure] {
-        if (request) request->settle(opened, failure);
-      },
-      Qt::QueuedConnection);
+void PendingLaunch::Reply::post(const LaunchOutcome& outcome) const {
+  if (!wanted()) return;
+  mailbox_->post([request = request_, outcome] {
+    if (request) request->settle(outcome);
+  });
 }
 
 }  // namespace url_launcher

@@ -1,47 +1,79 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <exception>
-#include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include "material/async/app_mailbox.h"
 #include "material/async/future.h"
 
 namespace url_launcher {
 
-// One open request waiting for the system, so that every implementation answers it once,
-// on the UI thread, and a system that never answers still ends the request.
+// What the system made of a request: its yes or no, or the failure (when set).
+struct LaunchOutcome {
+  bool opened = false;
+  std::exception_ptr failure;
+};
+
+// One request waiting for the system, so that every implementation answers it once, on the
+// UI thread, and a system that never answers still ends it.
 //
-// Created and settled on the UI thread; post() is the way in from any other thread. The
-// application object owns it until it settles, then it deletes itself, and with it its
-// timer: nothing keeps running once no request is in flight.
+// A system that stays silent past the timeout may still act later (GIO, for one, goes on
+// and may start the browser once its session bus answers), so the timeout ends the request
+// with no answer at all rather than a failure: the run awaiting it ends there, quietly, and
+// the system's late answer, if any, is dropped.
+//
+// Thread: made and settled on the UI thread; Reply is the way in from any other thread. The
+// application object owns it until it ends, then it deletes itself, and with it its timer:
+// nothing keeps running once no request is in flight.
 class PendingLaunch final : public QObject {
  public:
+  // Throws std::logic_error without a QCoreApplication.
   PendingLaunch(QString address, std::chrono::milliseconds timeout);
+  ~PendingLaunch() override;
 
-  material::Future<bool> future() const { return promise_.future(); }
+  // The answer, to be taken once.
+  material::Future<bool> future() { return promise_.future(); }
 
-  // Run when the timeout strikes, before the request fails; for cancelling the system's work.
-  void onTimeout(std::function<void()> cancel) { cancel_ = std::move(cancel); }
-
-  // The system's answer: whether the address was opened, or the failure (when set). Only
-  // the first answer counts.
+  // The system's answer; only the first counts.
   void settle(bool opened, std::exception_ptr failure = nullptr);
+  void settle(const LaunchOutcome& outcome) { settle(outcome.opened, outcome.failure); }
 
-  // settle() from any thread: queued to the UI thread, and dropped if the request has ended.
-  static void post(const QPointer<PendingLaunch>& request, bool opened,
-                   const std::exception_ptr& failure = nullptr);
+  // A system's way back to the request, from any thread.
+  class Reply {
+   public:
+    // Queues the answer to the UI thread; dropped if the request has ended or the
+    // application has gone by then. Any thread.
+    void post(const LaunchOutcome& outcome) const;
+    // False once the request has ended (answered, timed out, or gone with the
+    // application): nobody waits for its work any more. Any thread.
+    bool wanted() const { return live_->load(); }
+
+   private:
+    friend class PendingLaunch;
+    Reply(std::shared_ptr<material::AppMailbox> mailbox, PendingLaunch* request,
+          std::shared_ptr<const std::atomic<bool>> live)
+        : mailbox_(std::move(mailbox)), request_(request), live_(std::move(live)) {}
+    std::shared_ptr<material::AppMailbox> mailbox_;
+    QPointer<PendingLaunch> request_;  // dereferenced on the UI thread only
+    std::shared_ptr<const std::atomic<bool>> live_;
+  };
+  Reply reply() { return {mailbox_, this, live_}; }
 
  private:
+  void end();
+
   QString address_;
-  std::chrono::milliseconds timeout_;
+  std::shared_ptr<material::AppMailbox> mailbox_;
+  std::shared_ptr<std::atomic<bool>> live_ = std::make_shared<std::atomic<bool>>(true);
   material::Promise<bool> promise_;
   QTimer timer_;
-  std::function<void()> cancel_;
 };
 
 }  // namespace url_launcher

@@ -7,15 +7,16 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "plugins/url_launcher/launch_address.h"
 #include "plugins/url_launcher/launch_credential.h"
+#include "plugins/url_launcher/launch_queue.h"
 #include "plugins/url_launcher/pending_launch.h"
 
 namespace url_launcher {
@@ -27,8 +28,10 @@ struct UrlLauncherLinux::Gio {
   decltype(&g_app_info_launch_default_for_uri) launch;
   decltype(&g_app_info_launch_default_for_uri_async) launchAsync;
   decltype(&g_app_info_launch_default_for_uri_finish) launchFinish;
-  decltype(&g_cancellable_new) cancellableNew;
-  decltype(&g_cancellable_cancel) cancellableCancel;
+  decltype(&g_file_new_for_uri) fileForUri;
+  decltype(&g_file_query_default_handler) defaultHandler;
+  decltype(&g_file_query_default_handler_async) defaultHandlerAsync;
+  decltype(&g_file_query_default_handler_finish) defaultHandlerFinish;
   decltype(&g_io_error_quark) ioErrorQuark;
   decltype(&g_object_unref) objectUnref;
   LaunchCredential::Gio credential;
@@ -38,14 +41,8 @@ namespace {
 
 using Gio = UrlLauncherLinux::Gio;
 
-// What GIO made of a launch, in the launcher's terms.
-struct Outcome {
-  bool opened = false;
-  std::exception_ptr failure;
-};
-
 // GIO reports "no application for this address" as not-supported: that is a no, not a fault.
-Outcome outcomeOf(const Gio& gio, const QByteArray& uri, gboolean ok, const GError* error) {
+LaunchOutcome outcomeOf(const Gio& gio, const QByteArray& uri, gboolean ok, const GError* error) {
   if (ok) return {.opened = true, .failure = nullptr};
   if (error && g_error_matches(error, gio.ioErrorQuark(), G_IO_ERROR_NOT_SUPPORTED))
     return {.opened = false, .failure = nullptr};
@@ -68,42 +65,105 @@ struct AsyncLaunch {
   Gio gio;
   QByteArray uri;
   std::shared_ptr<LaunchCredential> credential;
-  QPointer<PendingLaunch> request;
+  PendingLaunch::Reply reply;
 };
 
 void onLaunched(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<AsyncLaunch> launch(static_cast<AsyncLaunch*>(data));
   GError* error = nullptr;
   const gboolean ok = launch->gio.launchFinish(result, &error);
-  const Outcome outcome = outcomeOf(launch->gio, launch->uri, ok, error);
+  const LaunchOutcome outcome = outcomeOf(launch->gio, launch->uri, ok, error);
   g_clear_error(&error);
   if (!outcome.opened && launch->credential) launch->credential->launchFailed();
-  if (launch->request) launch->request->settle(outcome.opened, outcome.failure);
+  launch->reply.post(outcome);
 }
 
-void launchOnGlibLoop(const Gio& gio, QByteArray uri, std::shared_ptr<LaunchCredential> credential,
-                      PendingLaunch* request) {
-  std::shared_ptr<GCancellable> cancellable(gio.cancellableNew(), gio.objectUnref);
-  request->onTimeout([cancel = gio.cancellableCancel, cancellable] { cancel(cancellable.get()); });
-  auto* launch = new AsyncLaunch{
-      .gio = gio, .uri = std::move(uri), .credential = std::move(credential), .request = request};
-  gio.launchAsync(launch->uri.constData(), launch->credential ? launch->credential->context() : nullptr,
-                  cancellable.get(), onLaunched, launch);
+// GIO hands an address to the desktop portal when its own lookup finds no application and it
+// runs sandboxed, which it reads from Flatpak's /.flatpak-info or GTK_USE_PORTAL=1, and from
+// GLib 2.76 on also from a snap's environment.
+bool gioUsesPortal() {
+  if (QFileInfo::exists(QStringLiteral("/.flatpak-info"))) return true;
+  if (qgetenv("GTK_USE_PORTAL").startsWith('1')) return true;
+  return glib_check_version(2, 76, 0) == nullptr && qEnvironmentVariableIsSet("SNAP");
 }
 
-// The synchronous call cannot be cancelled: on a timeout the request fails and the worker
-// is left to finish (or not) on its own.
-void launchOnWorker(const Gio& gio, QByteArray uri, std::shared_ptr<LaunchCredential> credential,
-                    PendingLaunch* request) {
-  std::thread([gio, uri = std::move(uri), credential = std::move(credential),
-               request = QPointer<PendingLaunch>(request)] {
+// What the content-type lookup's callback needs; the callback owns it.
+struct AsyncLookup {
+  Gio gio;
+  PendingLaunch::Reply reply;
+};
+
+void onLookedUp(GObject* file, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<AsyncLookup> lookup(static_cast<AsyncLookup*>(data));
+  // A plain cast: G_FILE() would need GObject linked, and GIO is loaded at run time.
+  GAppInfo* handler = lookup->gio.defaultHandlerFinish(reinterpret_cast<GFile*>(file), result, nullptr);
+  if (handler) lookup->gio.objectUnref(handler);
+  lookup->reply.post({.opened = handler != nullptr});
+}
+
+}  // namespace
+
+// GIO's launch looks for the scheme's default application, then for the application of the
+// address's content type, and, sandboxed, falls back to the portal; canLaunch asks the same,
+// cheapest first. The content type may take I/O to learn (gvfs asks the web server), so that
+// step is asynchronous like a launch.
+material::Future<bool> UrlLauncherLinux::lookUpHandler(const QByteArray& uri, const QByteArray& scheme) {
+  const Gio& g = *gio_;
+  if (GAppInfo* handler = g.defaultForScheme(scheme.constData())) {
+    g.objectUnref(handler);
+    return material::makeReadyFuture(true);
+  }
+  if (gioUsesPortal()) return material::makeReadyFuture(true);
+  auto* request = new PendingLaunch(QString::fromUtf8(uri), launchTimeout_);
+  auto answer = request->future();
+  try {
+    if (loopRunsGlib()) {
+      GFile* file = g.fileForUri(uri.constData());
+      g.defaultHandlerAsync(file, G_PRIORITY_DEFAULT, nullptr, onLookedUp,
+                            new AsyncLookup{.gio = g, .reply = request->reply()});
+      g.objectUnref(file);  // the lookup holds its own reference
+    } else {
+      workers_->run(uri.toStdString(), request->reply(), [g, uri] {
+        GFile* file = g.fileForUri(uri.constData());
+        GAppInfo* handler = g.defaultHandler(file, nullptr, nullptr);
+        g.objectUnref(file);
+        if (handler) g.objectUnref(handler);
+        return LaunchOutcome{.opened = handler != nullptr};
+      });
+    }
+  } catch (...) {
+    request->settle(false, std::current_exception());
+  }
+  return answer;
+}
+
+namespace {
+
+// The one place GIO is asked to open an address, with the credential's launch context
+// (none when `credential` is null or empty); the worker path keeps the credential for as
+// long as its call runs.
+//
+// No cancellable: cancelling GIO's launch while it waits for the session bus does not stop
+// it, it starts the browser at once and reports the cancellation, which would make a
+// request fail that opened.
+void launchThroughGio(const Gio& g, LaunchQueue& workers, QByteArray uri,
+                      std::shared_ptr<LaunchCredential> credential, PendingLaunch& request) {
+  if (loopRunsGlib()) {
+    auto* launch = new AsyncLaunch{
+        .gio = g, .uri = std::move(uri), .credential = std::move(credential), .reply = request.reply()};
+    g.launchAsync(launch->uri.constData(), launch->credential ? launch->credential->context() : nullptr,
+                  nullptr, onLaunched, launch);
+    return;
+  }
+  const std::string key = uri.toStdString();
+  workers.run(key, request.reply(), [g, uri = std::move(uri), credential = std::move(credential)] {
     GError* error = nullptr;
-    const gboolean ok = gio.launch(uri.constData(), credential ? credential->context() : nullptr, &error);
-    const Outcome outcome = outcomeOf(gio, uri, ok, error);
+    const gboolean ok = g.launch(uri.constData(), credential ? credential->context() : nullptr, &error);
+    LaunchOutcome outcome = outcomeOf(g, uri, ok, error);
     g_clear_error(&error);
     if (!outcome.opened && credential) credential->launchFailed();
-    PendingLaunch::post(request, outcome.opened, outcome.failure);
-  }).detach();
+    return outcome;
+  });
 }
 
 template <typename F>
@@ -115,7 +175,9 @@ void resolve(void* library, const char* name, F& function) {
 }  // namespace
 
 UrlLauncherLinux::UrlLauncherLinux(std::chrono::milliseconds launchTimeout)
-    : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout) {}
+    : UrlLauncherPlatform(token()),
+      launchTimeout_(launchTimeout),
+      workers_(std::make_shared<LaunchQueue>()) {}
 
 UrlLauncherLinux::~UrlLauncherLinux() = default;
 
@@ -129,8 +191,10 @@ const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
   resolve(library, "g_app_info_launch_default_for_uri", table->launch);
   resolve(library, "g_app_info_launch_default_for_uri_async", table->launchAsync);
   resolve(library, "g_app_info_launch_default_for_uri_finish", table->launchFinish);
-  resolve(library, "g_cancellable_new", table->cancellableNew);
-  resolve(library, "g_cancellable_cancel", table->cancellableCancel);
+  resolve(library, "g_file_new_for_uri", table->fileForUri);
+  resolve(library, "g_file_query_default_handler", table->defaultHandler);
+  resolve(library, "g_file_query_default_handler_async", table->defaultHandlerAsync);
+  resolve(library, "g_file_query_default_handler_finish", table->defaultHandlerFinish);
   resolve(library, "g_io_error_quark", table->ioErrorQuark);
   resolve(library, "g_object_unref", table->objectUnref);
   resolve(library, "g_app_launch_context_new", table->credential.contextNew);
@@ -142,47 +206,38 @@ const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
 
 material::Future<bool> UrlLauncherLinux::canLaunch(const QString& url) {
   try {
-    const QByteArray scheme = parseLaunchAddress(url).scheme().toUtf8();
-    const Gio& g = gio();
-    GAppInfo* handler = g.defaultForScheme(scheme.constData());
-    if (handler) g.objectUnref(handler);
-    return material::makeReadyFuture(handler != nullptr);
+    const QUrl address = parseLaunchAddress(url);
+    gio();
+    return lookUpHandler(address.toEncoded(), address.scheme().toUtf8());
   } catch (...) {
     return material::makeFailedFuture<bool>(std::current_exception());
   }
 }
 
 material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) {
-  QByteArray uri;
   try {
-    uri = parseLaunchAddress(url).toEncoded();
+    QByteArray uri = parseLaunchAddress(url).toEncoded();
+    const Gio& g = gio();
+    auto* request = new PendingLaunch(url, launchTimeout_);
+    auto answer = request->future();
+    // The desktop's credential first, so that the browser may come to the front; it answers
+    // within a short bound, with or without one.
+    LaunchCredential::request(
+        g.credential, url,
+        // Copies, not the launcher: it may be replaced before the credential comes.
+        [g, workers = workers_, uri = std::move(uri),
+         request = QPointer<PendingLaunch>(request)](std::shared_ptr<LaunchCredential> credential) mutable {
+          if (!request) return;  // ended meanwhile
+          try {
+            launchThroughGio(g, *workers, std::move(uri), std::move(credential), *request);
+          } catch (...) {  // no thread to be had, say
+            request->settle(false, std::current_exception());
+          }
+        });
+    return answer;
   } catch (...) {
     return material::makeFailedFuture<bool>(std::current_exception());
   }
-  const Gio* g = nullptr;
-  try {
-    g = &gio();
-  } catch (...) {
-    return material::makeFailedFuture<bool>(std::current_exception());
-  }
-  auto* request = new PendingLaunch(url, launchTimeout_);
-  auto answer = request->future();
-  // The desktop's credential first, so that the browser may come to the front; it answers
-  // within a short bound, with or without one.
-  LaunchCredential::request(g->credential, url,
-                            [gio = *g, uri = std::move(uri), request = QPointer<PendingLaunch>(request)](
-                                std::shared_ptr<LaunchCredential> credential) mutable {
-                              if (!request) return;  // timed out meanwhile
-                              try {
-                                if (loopRunsGlib())
-                                  launchOnGlibLoop(gio, std::move(uri), std::move(credential), request);
-                                else
-                                  launchOnWorker(gio, std::move(uri), std::move(credential), request);
-                              } catch (...) {  // no thread to be had, say
-                                request->settle(false, std::current_exception());
-                              }
-                            });
-  return answer;
 }
 
 void UrlLauncherLinux::registerWith() { setInstance(std::make_unique<UrlLauncherLinux>()); }

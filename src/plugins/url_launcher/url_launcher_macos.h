@@ -11,7 +11,8 @@ namespace url_launcher {
 // to the front without a credential of the launcher's.
 //
 // Thread: the UI thread. The workspace answers an open on a queue of its own; the answer is
-// queued back to the UI thread.
+// queued back to the UI thread. A workspace silent past launchTimeout ends the request with
+// no answer, not a failure: it may still open the address.
 class UrlLauncherMacos final : public UrlLauncherPlatform {
  public:
   explicit UrlLauncherMacos(std::chrono::milliseconds launchTimeout = defaultLaunchTimeout);

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <QPointer>
 #include <QUrl>
 
 #include "plugins/url_launcher/launch_address.h"
@@ -51,21 +50,26 @@ material::Future<bool> UrlLauncherMacos::launch(const QString& url, LaunchMode) 
     NSWorkspace* workspace = [NSWorkspace sharedWorkspace];
     if (![workspace URLForApplicationToOpenURL:target]) return material::makeReadyFuture(false);
     if (@available(macOS 10.15, *)) {
-      auto* request = new PendingLaunch(url, launchTimeout_);
+      PendingLaunch* request = nullptr;
+      try {
+        request = new PendingLaunch(url, launchTimeout_);
+      } catch (...) {
+        return material::makeFailedFuture<bool>(std::current_exception());
+      }
       auto answer = request->future();
-      QPointer<PendingLaunch> pending(request);
+      const PendingLaunch::Reply reply = request->reply();
       const QString text = url;
       [workspace openURL:target
               configuration:[NSWorkspaceOpenConfiguration configuration]
           completionHandler:^(NSRunningApplication*, NSError* error) {
-            // Called on a queue of AppKit's choosing; post() takes the answer to the UI thread.
+            // Called on a queue of AppKit's choosing; the reply takes the answer to the UI thread.
             if (!error) {
-              PendingLaunch::post(pending, true);
+              reply.post({.opened = true});
             } else {
               const std::string reason = QString::fromNSString(error.localizedDescription).toStdString();
-              PendingLaunch::post(pending, false,
-                                  std::make_exception_ptr(std::runtime_error(
-                                      "Could not open \"" + text.toStdString() + "\": " + reason)));
+              reply.post({.opened = false,
+                          .failure = std::make_exception_ptr(std::runtime_error(
+                              "Could not open \"" + text.toStdString() + "\": " + reason))});
             }
           }];
       return answer;

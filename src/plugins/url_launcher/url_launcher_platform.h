@@ -20,8 +20,8 @@ inline constexpr std::chrono::milliseconds defaultLaunchTimeout = std::chrono::s
 //
 // Thread: the UI thread only (the one running QCoreApplication's event loop). Requests
 // return at once; their answer, or their failure, arrives later through that event loop,
-// never inside the call. An address that is not an absolute address with a scheme fails
-// the request with a message naming it.
+// never inside the call. Only web addresses are handed to the system: anything else (see
+// parseLaunchAddress) fails the request, before any system call, with a message naming it.
 class UrlLauncherPlatform {
  public:
   virtual ~UrlLauncherPlatform();

@@ -9,12 +9,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
-#include <QPointer>
 #include <QUrl>
 
 #include "plugins/url_launcher/launch_address.h"
+#include "plugins/url_launcher/launch_queue.h"
 #include "plugins/url_launcher/pending_launch.h"
 
 namespace url_launcher {
@@ -42,28 +41,33 @@ material::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode
   } catch (...) {
     return material::makeFailedFuture<bool>(std::current_exception());
   }
-  auto* request = new PendingLaunch(url, launchTimeout_);
-  auto answer = request->future();
   try {
-    std::thread([target = std::move(target), text = url, pending = QPointer<PendingLaunch>(request)] {
-      // Handlers may be shell extensions, which need COM on the calling thread.
-      const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-      // Lets the opened application bring its window to the front, as the user asked.
-      AllowSetForegroundWindow(ASFW_ANY);
-      const auto code = reinterpret_cast<INT_PTR>(
-          ShellExecuteW(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-      if (SUCCEEDED(com)) CoUninitialize();
-      if (code > 32) return PendingLaunch::post(pending, true);
-      if (code == SE_ERR_NOASSOC) return PendingLaunch::post(pending, false);
-      PendingLaunch::post(pending, false,
-                          std::make_exception_ptr(std::runtime_error(
-                              "Could not open \"" + text.toStdString() +
-                              "\": ShellExecute failed with code " + std::to_string(code))));
-    }).detach();
-  } catch (...) {  // no thread to be had
-    request->settle(false, std::current_exception());
+    auto* request = new PendingLaunch(url, launchTimeout_);
+    auto answer = request->future();
+    try {
+      const std::string key = QString::fromStdWString(target).toStdString();
+      workers_.run(key, request->reply(), [target = std::move(target), text = url] {
+        // Handlers may be shell extensions, which need COM on the calling thread.
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        // Lets the opened application bring its window to the front, as the user asked.
+        AllowSetForegroundWindow(ASFW_ANY);
+        const auto code = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        if (SUCCEEDED(com)) CoUninitialize();
+        if (code > 32) return LaunchOutcome{.opened = true};
+        if (code == SE_ERR_NOASSOC) return LaunchOutcome{.opened = false};
+        return LaunchOutcome{.opened = false,
+                             .failure = std::make_exception_ptr(std::runtime_error(
+                                 "Could not open \"" + text.toStdString() +
+                                 "\": ShellExecute failed with code " + std::to_string(code)))};
+      });
+    } catch (...) {  // no thread to be had
+      request->settle(false, std::current_exception());
+    }
+    return answer;
+  } catch (...) {
+    return material::makeFailedFuture<bool>(std::current_exception());
   }
-  return answer;
 }
 
 void UrlLauncherWindows::registerWith() { setInstance(std::make_unique<UrlLauncherWindows>()); }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "plugins/url_launcher/launch_queue.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 namespace url_launcher {
@@ -9,8 +10,10 @@ namespace url_launcher {
 // The Windows launcher: the shell's association for the address's scheme, and the shell's
 // open verb to hand the address to it.
 //
-// Thread: the UI thread. The open runs on a worker thread (it may block on the handler);
-// its answer is queued back to the UI thread.
+// Thread: the UI thread. The open runs on a worker (LaunchQueue: it may block on the
+// handler, so one call per address at a time, none started once the application quits);
+// its answer is queued back to the UI thread. A handler silent past launchTimeout ends the
+// request with no answer, not a failure: it may still open the address.
 class UrlLauncherWindows final : public UrlLauncherPlatform {
  public:
   explicit UrlLauncherWindows(std::chrono::milliseconds launchTimeout = defaultLaunchTimeout);
@@ -25,6 +28,7 @@ class UrlLauncherWindows final : public UrlLauncherPlatform {
 
  private:
   std::chrono::milliseconds launchTimeout_;
+  LaunchQueue workers_;
 };
 
 }  // namespace url_launcher

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include <QTest>
 #include <QThread>
@@ -70,6 +73,49 @@ TEST(FutureTest, AFutureTakenAfterSettlingStillCarriesTheAnswer) {
   EXPECT_EQ(out.error, "broke");
   material::Promise<int> moved = std::move(promise);
   EXPECT_THROW(promise.future(), std::logic_error);  // NOLINT(bugprone-use-after-move)
+}
+
+static_assert(!std::is_copy_constructible_v<material::Future<int>>, "a Future has one waiter");
+
+TEST(FutureTest, AFutureIsAwaitedOnceAndTakenOnce) {
+  material::Promise<int> promise;
+  auto future = promise.future();
+  EXPECT_THROW(promise.future(), std::logic_error);
+  Outcome first;
+  Outcome second;
+  [](material::Future<int> f, Outcome& a, Outcome& b) -> material::Task {
+    a.value = co_await f;
+    a.done = true;
+    try {
+      b.value = co_await f;
+    } catch (const std::logic_error& e) {
+      b.error = e.what();
+    }
+    b.done = true;
+  }(std::move(future), first, second);
+  promise.resolve(4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.done; }, 1000));
+  EXPECT_EQ(first.value, 4);
+  EXPECT_EQ(second.value, std::nullopt);
+  EXPECT_EQ(second.error, "a Future is awaited once, and not once moved from");
+}
+
+// A request whose outcome nobody can know ends its run there: not resumed, no failure, and
+// the frame (with everything it holds) is gone.
+TEST(FutureTest, EndingARequestUnansweredDestroysTheWaitingRun) {
+  material::Promise<int> promise;
+  auto held = std::make_shared<Outcome>();
+  std::weak_ptr<Outcome> frame = held;
+  [](material::Future<int> f, std::shared_ptr<Outcome> out) -> material::Task {
+    out->value = co_await f;
+    out->done = true;
+  }(promise.future(), std::move(held));
+  promise.endUnanswered();
+  EXPECT_FALSE(promise.isPending());
+  EXPECT_FALSE(frame.expired()) << "ended inside the call";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.expired(); }, 1000));
+  promise.resolve(1);  // too late: nobody is there
+  QCoreApplication::processEvents();
 }
 
 }  // namespace

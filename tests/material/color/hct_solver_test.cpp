@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include "material/color/hct.h"
 #include "material/color/oracle_expected.h"
@@ -64,6 +66,23 @@ TEST(HctSolver, NearWhiteHuesWithNoColourStillGiveThatTone) {
     EXPECT_NEAR(got.tone(), 99.0, 0.5) << hue;
     EXPECT_LT(got.chroma(), 5.0) << hue;
   }
+}
+
+TEST(HctSolver, RefusesNanAndInfiniteInput) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double hue, chroma, tone;
+  };
+  for (const Case& c : {Case{nan, 36.0, 40.0}, Case{120.0, nan, 40.0}, Case{120.0, 36.0, nan},
+                        Case{inf, 36.0, 40.0}, Case{120.0, inf, 40.0}, Case{120.0, 36.0, -inf}}) {
+    SCOPED_TRACE(testing::Message() << "hue " << c.hue << " chroma " << c.chroma << " tone " << c.tone);
+    EXPECT_THROW(HctSolver::solve(c.hue, c.chroma, c.tone), std::invalid_argument);
+  }
+  // Out-of-range but finite values keep their defined meaning.
+  EXPECT_EQ(HctSolver::solve(120.0, -5.0, 50.0), argbFromLstar(50.0));
+  EXPECT_EQ(HctSolver::solve(120.0, 36.0, -3.0), 0xFF000000u);
+  EXPECT_EQ(HctSolver::solve(120.0, 36.0, 140.0), 0xFFFFFFFFu);
 }
 
 }  // namespace

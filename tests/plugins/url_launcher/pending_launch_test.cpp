@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -14,23 +15,27 @@
 namespace {
 
 using namespace std::chrono_literals;
+using url_launcher::LaunchOutcome;
 using url_launcher::PendingLaunch;
 
 bool gone(const QPointer<PendingLaunch>& request) {
   return QTest::qWaitFor([&] { return request.isNull(); }, 10000);
 }
 
-TEST(PendingLaunch, SilentSystemFailsAfterTheTimeoutAndLeavesNothingRunning) {
+// A silent system may still act after the timeout, so the request ends with no answer (not
+// a failure): the waiting run ends unresumed, and a late answer is dropped.
+TEST(PendingLaunch, SilentSystemEndsTheRequestUnansweredAfterTheTimeout) {
   auto* request = new PendingLaunch("https://zelvar.uz", 50ms);
   QPointer<PendingLaunch> alive(request);
-  bool cancelled = false;
-  request->onTimeout([&] { cancelled = true; });
+  const auto reply = request->reply();
+  auto answer = std::make_shared<Answer<bool>>();
+  std::weak_ptr<Answer<bool>> frame = answer;
+  answer_detail::collect(request->future(), std::move(answer));
 
-  EXPECT_EQ(awaitAnswer(request->future()).error,
-            "Opening \"https://zelvar.uz\" gave no answer within 0.05 s");
-  EXPECT_TRUE(cancelled);
-  EXPECT_TRUE(gone(alive)) << "the request and its timer outlived the answer";
-  PendingLaunch::post(alive, true);  // the system's late answer finds nobody, harmlessly
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame.expired(); }, 10000)) << "the waiting run was left behind";
+  EXPECT_TRUE(gone(alive)) << "the request and its timer outlived the timeout";
+  EXPECT_FALSE(reply.wanted());
+  std::thread([&] { reply.post({.opened = true}); }).join();  // the system's late answer finds nobody
   QCoreApplication::processEvents();
 }
 
@@ -45,10 +50,11 @@ TEST(PendingLaunch, WorkerAnswerArrivesOnTheUiThread) {
     auto* request = new PendingLaunch("https://zelvar.uz", 10s);
     QPointer<PendingLaunch> alive(request);
     auto future = request->future();
+    const auto reply = request->reply();
     QThread* answeredOn = nullptr;
     std::thread([&] {
-      PendingLaunch::post(alive, c.opened,
-                          c.failure ? std::make_exception_ptr(std::runtime_error(c.failure)) : nullptr);
+      reply.post({.opened = c.opened,
+                  .failure = c.failure ? std::make_exception_ptr(std::runtime_error(c.failure)) : nullptr});
     }).join();
 
     auto answer = std::make_shared<Answer<bool>>();
@@ -70,6 +76,7 @@ TEST(PendingLaunch, WorkerAnswerArrivesOnTheUiThread) {
       EXPECT_EQ(answer->value, c.opened);
     }
     EXPECT_TRUE(gone(alive));
+    EXPECT_FALSE(reply.wanted());
   }
 }
 

@@ -4,6 +4,7 @@
 //   --scenario=browser-worker  the same on Qt's own event loop (launches on a worker)
 //   --scenario=no-handler      no application for any address
 //   --scenario=silent-bus      launches that never answer
+//   --scenario=silent-bus-worker  the same on Qt's own event loop
 #include "plugins/url_launcher/url_launcher_linux.h"
 
 #include <chrono>
@@ -11,11 +12,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/url_launcher/answer.h"
@@ -87,12 +90,35 @@ TEST(NoHandler, NothingCanOpenTheAddressAndNothingOpens) {
   EXPECT_TRUE(noLaunchInFlight());
 }
 
-TEST(SilentBus, LaunchTheSystemNeverAnswersFailsAfterItsTimeout) {
+int threadCount() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).count()) - 2; }
+
+// The bus never answers, so GIO may still start the browser whenever it does: each launch
+// ends at the launcher's timeout with no answer, never with a failure. On the worker path
+// only one blocking call is in flight for the address, however often it is pressed.
+TEST(SilentBus, LaunchesEndUnansweredAtTheTimeoutAndNeverFail) {
   UrlLauncherLinux launcher(std::chrono::milliseconds(300));
   EXPECT_EQ(awaitAnswer(launcher.canLaunch(address)).value, true);
-  EXPECT_EQ(awaitAnswer(launcher.launch(address, LaunchMode::externalApplication)).error,
-            "Opening \"https://zelvar.uz\" gave no answer within 0.3 s");
+
+  const int threadsBefore = threadCount();
+  std::vector<std::weak_ptr<Answer<bool>>> runs;
+  std::vector<std::shared_ptr<Answer<bool>>> answers;
+  for (int press = 0; press < 5; ++press) {
+    auto answer = std::make_shared<Answer<bool>>();
+    answers.push_back(answer);
+    answer_detail::collect(launcher.launch(address, LaunchMode::externalApplication), answer);
+  }
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(noLaunchInFlight());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(3));
+  for (const auto& answer : answers) {
+    EXPECT_FALSE(answer->arrived) << "a launch the system may still carry out was answered: "
+                                  << answer->error.value_or(answer->value.value_or(false) ? "yes" : "no");
+  }
+  // GIO's own asynchronous launches wait in GIO's thread pool; the worker path is the launcher's.
+  if (!QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib")) {
+    EXPECT_LE(threadCount() - threadsBefore, 1) << "more than one blocking launch in flight for one address";
+  }
 }
 
 // One run of this suite: the desktop it sees, the event loop it runs on, and its tests.
@@ -113,6 +139,8 @@ int main(int argc, char** argv) {
        {.sandbox = {.browser = false, .silentBus = false}, .glibLoop = true, .tests = "NoHandler.*"}},
       {"silent-bus",
        {.sandbox = {.browser = true, .silentBus = true}, .glibLoop = true, .tests = "SilentBus.*"}},
+      {"silent-bus-worker",
+       {.sandbox = {.browser = true, .silentBus = true}, .glibLoop = false, .tests = "SilentBus.*"}},
   };
   std::string name = "browser";
   for (int i = 1; i < argc; ++i)
