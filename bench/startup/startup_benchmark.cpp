@@ -4,9 +4,10 @@
 // resident memory then; breaks the benchmark host's start down by its own reports; then
 // measures the idle cost of each over a quiet interval, and prints medians and ratios.
 //
-//   zelvar-startup-bench [--runs=N] [--idle-seconds=S] [--stderr=FILE] [--shots=DIR]
+//   zelvar-startup-bench [--runs=N] [--idle-seconds=S] [--stderr=FILE] [--shots=DIR] [--program=PATH]
 //
 // --shots=DIR writes each program's final content, as read back, to DIR/<program>.ppm.
+// --program=PATH measures that build of zelvar in place of this build's (to compare two).
 //
 // The bare window and the benchmark host are looked for next to this one; the shipped program
 // where this build made it.
@@ -49,7 +50,8 @@ struct Settings {
   int runs = 21;
   int idleSeconds = 10;
   std::string errorLog = "/dev/null";
-  std::string shotsDir;  // where each program's last final content goes, if anywhere
+  std::string shotsDir;                  // where each program's last final content goes, if anywhere
+  std::string program = ZELVAR_PROGRAM;  // the shipped program, or another build of it
 };
 
 struct Program {
@@ -202,9 +204,12 @@ Settings parse(int argc, char** argv) {
       s.errorLog = arg.substr(9);
     else if (arg.starts_with("--shots="))
       s.shotsDir = arg.substr(8);
+    else if (arg.starts_with("--program="))
+      s.program = arg.substr(10);
     else
-      throw std::invalid_argument("unknown option " + arg +
-                                  " (known: --runs=N --idle-seconds=S --stderr=FILE --shots=DIR)");
+      throw std::invalid_argument(
+          "unknown option " + arg +
+          " (known: --runs=N --idle-seconds=S --stderr=FILE --shots=DIR --program=PATH)");
   }
   return s;
 }
@@ -213,7 +218,7 @@ int run(int argc, char** argv) {
   const Settings settings = parse(argc, argv);
   const auto here = std::filesystem::canonical("/proc/self/exe").parent_path();
   const Program bare{"bare Qt", (here / "bare-qt-window").string(), {}, {"main-entered", "first-frame"}};
-  const Program shipped{"Zelvar", ZELVAR_PROGRAM, {}, {}};
+  const Program shipped{"Zelvar", settings.program, {}, {}};
   const Program app{"Zelvar (benchmark host)",
                     (here / "zelvar-bench-host").string(),
                     {},
