@@ -4,9 +4,10 @@
 // resident memory then; breaks the benchmark host's start down by its own reports; then
 // measures the idle cost of each over a quiet interval, and prints medians and ratios.
 //
-//   zelvar-startup-bench [--runs=N] [--idle-seconds=S] [--stderr=FILE] [--shots=DIR]
+//   zelvar-startup-bench [--runs=N] [--idle-seconds=S] [--stderr=FILE] [--shots=DIR] [--program=PATH]
 //
 // --shots=DIR writes each program's final content, as read back, to DIR/<program>.ppm.
+// --program=PATH measures that build of zelvar in place of this build's (to compare two).
 //
 // The bare window and the benchmark host are looked for next to this one; the shipped program
 // where this build made it.
@@ -28,6 +29,7 @@
 #include "child_process.h"
 #include "process_sample.h"
 #include "screen_probe.h"
+#include "session_bus.h"
 #include "xvfb_server.h"
 
 extern char** environ;
@@ -49,7 +51,8 @@ struct Settings {
   int runs = 21;
   int idleSeconds = 10;
   std::string errorLog = "/dev/null";
-  std::string shotsDir;  // where each program's last final content goes, if anywhere
+  std::string shotsDir;                  // where each program's last final content goes, if anywhere
+  std::string program = ZELVAR_PROGRAM;  // the shipped program, or another build of it
 };
 
 struct Program {
@@ -72,16 +75,17 @@ struct StartSample {
   std::vector<double> milestonesMs;
 };
 
-std::vector<std::string> childEnvironment(const std::string& display) {
+std::vector<std::string> childEnvironment(const std::string& display, const std::string& bus) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=") ||
-        entry.starts_with("WAYLAND_DISPLAY="))
+        entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("DBUS_SESSION_BUS_ADDRESS="))
       continue;
     env.push_back(entry);
   }
   env.push_back("DISPLAY=" + display);
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
   env.emplace_back("QT_QPA_PLATFORM=xcb");
   return env;
 }
@@ -202,9 +206,12 @@ Settings parse(int argc, char** argv) {
       s.errorLog = arg.substr(9);
     else if (arg.starts_with("--shots="))
       s.shotsDir = arg.substr(8);
+    else if (arg.starts_with("--program="))
+      s.program = arg.substr(10);
     else
-      throw std::invalid_argument("unknown option " + arg +
-                                  " (known: --runs=N --idle-seconds=S --stderr=FILE --shots=DIR)");
+      throw std::invalid_argument(
+          "unknown option " + arg +
+          " (known: --runs=N --idle-seconds=S --stderr=FILE --shots=DIR --program=PATH)");
   }
   return s;
 }
@@ -213,7 +220,7 @@ int run(int argc, char** argv) {
   const Settings settings = parse(argc, argv);
   const auto here = std::filesystem::canonical("/proc/self/exe").parent_path();
   const Program bare{"bare Qt", (here / "bare-qt-window").string(), {}, {"main-entered", "first-frame"}};
-  const Program shipped{"Zelvar", ZELVAR_PROGRAM, {}, {}};
+  const Program shipped{"Zelvar", settings.program, {}, {}};
   const Program app{"Zelvar (benchmark host)",
                     (here / "zelvar-bench-host").string(),
                     {},
@@ -222,12 +229,16 @@ int run(int argc, char** argv) {
     if (!std::filesystem::exists(p->path)) throw std::runtime_error(p->path + " is missing: build it first");
 
   bench::XvfbServer xvfb;
+  const bench::SessionBus bus;
   bench::ScreenProbe probe(xvfb.display());
-  const auto env = childEnvironment(xvfb.display());
+  const auto env = childEnvironment(xvfb.display(), bus.address());
   utsname system{};
   uname(&system);
-  std::printf("Start-up benchmark: %d runs of each program, interleaved, on Xvfb %s (1280x1024x24)\n",
-              settings.runs, xvfb.display().c_str());
+  std::printf(
+      "Start-up benchmark: %d runs of each program, interleaved, on Xvfb %s (1280x1024x24), with a session "
+      "bus"
+      " of its own\n",
+      settings.runs, xvfb.display().c_str());
   std::printf("Machine: %ld CPUs, %s; Linux %s; Qt %s; load average %s\n\n", sysconf(_SC_NPROCESSORS_ONLN),
               cpuModel().c_str(), system.release, qVersion(), loadAverage().c_str());
 

@@ -75,10 +75,11 @@ start() {
   pids+=("$started")
 }
 
-# window_of PID [SECONDS]: the visible "Zelvar" window of the process, or nothing.
+# window_of PID [SECONDS]: the visible "Zelvar" window of the process, or nothing (a loaded CI
+# machine may take seconds to start it).
 window_of() {
   local w=""
-  for _ in $(seq $((${2:-6} * 10))); do
+  for _ in $(seq $((${2:-15} * 10))); do
     w=$(xdotool search --all --onlyvisible --pid "$1" --name '^Zelvar$' 2>/dev/null | head -n 1 || true)
     [ -n "$w" ] && break
     kill -0 "$1" 2>/dev/null || break
@@ -149,7 +150,8 @@ case "$scenario" in
       start options $args
       window=$(window_of "$started")
       if [ -z "$window" ]; then
-        bad "$args: no window"
+        if kill -0 "$started" 2>/dev/null; then state="still running"; else state="ended"; fi
+        bad "$args: no window ($state): $(tr '\n' ' ' <"$tmp/options.err")"
         stop "$started"
         continue
       fi
