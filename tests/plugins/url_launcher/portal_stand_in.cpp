@@ -1,6 +1,5 @@
 #include "plugins/url_launcher/portal_stand_in.h"
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 
