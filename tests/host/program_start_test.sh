@@ -210,6 +210,10 @@ case "$scenario" in
     xdotool windowfocus --sync "$w2"
     time=$(x_time)
 
+    # The desktop's startup notification for the second start must end, though it shows no window.
+    timeout 10 xev -root -event property >"$tmp/startup-messages" 2>&1 &
+    xev=$!
+    sleep 0.3
     begin=$(date +%s%N)
     set +e
     DESKTOP_STARTUP_ID="zelvar-test-$$_TIME$time" timeout 10 "$bin" >"$tmp/second.out" 2>"$tmp/second.err"
@@ -227,6 +231,9 @@ case "$scenario" in
     done
     if [ "$focused" = "$w1" ]; then ok "the first window has the keyboard again"
     else bad "the keyboard is on window $focused, want the first's $w1"; fi
+    kill "$xev" 2>/dev/null || true
+    if grep -q '_NET_STARTUP_INFO_BEGIN' "$tmp/startup-messages"; then ok "startup notification ended"
+    else bad "no startup-notification message for the second start"; fi
 
     # Without a bus, every start is on its own.
     (
