@@ -61,7 +61,7 @@ class DesktopHome final : public material::StatelessScreen {
     auto* content = new material::Column({
         .children =
             {
-                {.widget = createEmblem(), .alignment = Qt::AlignHCenter},
+                {.widget = createEmblem(context), .alignment = Qt::AlignHCenter},
                 {.widget = createTitle(context), .gapBefore = 20},
                 {.widget = createDescription(context), .gapBefore = 8},
                 {.widget = createOpenButton(context), .gapBefore = 28},
@@ -73,7 +73,6 @@ class DesktopHome final : public material::StatelessScreen {
     });
     return new material::Card(context, {
                                            .color = Qt::white,
-                                           .elevation = 0,
                                            .radius = cornerRadius,
                                            .outline = qcolor(cardOutline),
                                            .child = content,
@@ -81,16 +80,18 @@ class DesktopHome final : public material::StatelessScreen {
                                        });
   }
 
-  static QWidget* createEmblem() {
-    return new material::Tile({
-        .size = 90,
-        .color = qcolor(tileFill),
-        .radius = cornerRadius,
-        .outline = qcolor(cardOutline),
-        .child = new material::Icon(
-            {.name = "school", .size = 50, .color = qcolor(brandColor), .objectName = "emblemIcon"}),
-        .objectName = "emblem",
-    });
+  static QWidget* createEmblem(const BuildContext& context) {
+    return new material::Tile(
+        context,
+        {
+            .size = 90,
+            .color = qcolor(tileFill),
+            .radius = cornerRadius,
+            .outline = qcolor(cardOutline),
+            .child = new material::Icon(
+                {.name = "school", .size = 50, .color = qcolor(brandColor), .objectName = "emblemIcon"}),
+            .objectName = "emblem",
+        });
   }
 
   static QWidget* createTitle(const BuildContext& context) {

@@ -11,8 +11,8 @@
 
 namespace material {
 
-Button::Button(const BuildContext& context, Options options, QWidget* parent)
-    : QAbstractButton(parent), theme_(&context.theme()), options_(std::move(options)) {
+Button::Button(const BuildContext& context, const Options& options, QWidget* parent)
+    : QAbstractButton(parent), theme_(&context.theme()), options_(options) {
   setObjectName(options_.objectName);
   setText(options_.label);
   setAccessibleName(options_.label);

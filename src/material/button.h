@@ -32,7 +32,7 @@ class Button final : public QAbstractButton {
     QString objectName;
   };
 
-  Button(const BuildContext& context, Options options, QWidget* parent = nullptr);
+  Button(const BuildContext& context, const Options& options, QWidget* parent = nullptr);
 
   const Options& options() const { return options_; }
   QSize sizeHint() const override;

@@ -25,9 +25,9 @@ Card::Card(const BuildContext& context, const Options& options, QWidget* parent)
     : QWidget(parent),
       color_(options.color.value_or(toQColor(context.theme().colors.surfaceContainerLow))),
       outline_(options.outline),
-      outlineWidth_(options.outlineWidth),
-      radius_(options.radius.value_or(context.theme().cards.radius)),
-      margin_(options.margin.value_or(context.theme().cards.margin)) {
+      outlineWidth_(context.theme().cards.outlineWidth),
+      radius_(options.radius.value_or(context.theme().shapes.medium)),
+      margin_(context.theme().cards.margin) {
   setObjectName(options.objectName);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(margin_, margin_, margin_, margin_);
@@ -41,18 +41,22 @@ void Card::paintEvent(QPaintEvent*) {
   paintOutlinedSurface(painter, surfaceRect(), radius_, color_, outline_, outlineWidth_);
 }
 
-Tile::Tile(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
-  setObjectName(options_.objectName);
-  setFixedSize(options_.size, options_.size);
+Tile::Tile(const BuildContext& context, const Options& options, QWidget* parent)
+    : QWidget(parent),
+      color_(options.color),
+      outline_(options.outline),
+      outlineWidth_(context.theme().cards.outlineWidth),
+      radius_(options.radius.value_or(context.theme().shapes.medium)) {
+  setObjectName(options.objectName);
+  setFixedSize(options.size, options.size);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  if (options_.child) layout->addWidget(options_.child, 0, Qt::AlignCenter);
+  if (options.child) layout->addWidget(options.child, 0, Qt::AlignCenter);
 }
 
 void Tile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintOutlinedSurface(painter, rect(), options_.radius, options_.color, options_.outline,
-                       options_.outlineWidth);
+  paintOutlinedSurface(painter, rect(), radius_, color_, outline_, outlineWidth_);
 }
 
 }  // namespace material

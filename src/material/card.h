@@ -16,11 +16,8 @@ class Card final : public QWidget {
  public:
   struct Options {
     std::optional<QColor> color;  // unset: the theme's surface-container-low
-    qreal elevation = 0;
-    std::optional<qreal> radius;  // unset: the theme's card radius
+    std::optional<qreal> radius;  // unset: the theme's medium shape
     std::optional<QColor> outline;
-    qreal outlineWidth = 1;
-    std::optional<int> margin;  // unset: the theme's card margin
     QWidget* child = nullptr;
     QString objectName;
   };
@@ -50,20 +47,22 @@ class Tile final : public QWidget {
   struct Options {
     int size = 48;
     QColor color;
-    qreal radius = 12;
+    std::optional<qreal> radius;  // unset: the theme's medium shape
     std::optional<QColor> outline;
-    qreal outlineWidth = 1;
     QWidget* child = nullptr;
     QString objectName;
   };
 
-  explicit Tile(Options options, QWidget* parent = nullptr);
+  Tile(const BuildContext& context, const Options& options, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  Options options_;
+  QColor color_;
+  std::optional<QColor> outline_;
+  qreal outlineWidth_;
+  qreal radius_;
 };
 
 // Paints a rounded rectangle filled with `fill` and an outline of `width` inside its edge.

@@ -9,10 +9,10 @@
 
 namespace material {
 
-Dialog::Dialog(const BuildContext& context, Options options, QWidget* parent)
+Dialog::Dialog(const BuildContext& context, const Options& options, QWidget* parent)
     : QWidget(parent),
       color_(toQColor(context.theme().colors.surfaceContainerHigh)),
-      radius_(context.theme().dialogs.radius) {
+      radius_(context.theme().shapes.extraLarge) {
   setObjectName(options.objectName);
   const int pad = context.theme().dialogs.padding;
   auto* layout = new QVBoxLayout(this);

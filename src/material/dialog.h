@@ -20,7 +20,7 @@ class Dialog final : public QWidget {
     QString objectName;
   };
 
-  Dialog(const BuildContext& context, Options options, QWidget* parent = nullptr);
+  Dialog(const BuildContext& context, const Options& options, QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -7,7 +7,7 @@
 
 namespace material {
 
-Icon::Icon(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
+Icon::Icon(const Options& options, QWidget* parent) : QWidget(parent), options_(options) {
   setObjectName(options_.objectName);
   setFixedSize(options_.size, options_.size);
   setAccessibleName(options_.name);

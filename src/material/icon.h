@@ -19,7 +19,7 @@ class Icon final : public QWidget {
     QString objectName;
   };
 
-  explicit Icon(Options options, QWidget* parent = nullptr);
+  explicit Icon(const Options& options, QWidget* parent = nullptr);
 
   QSize sizeHint() const override { return {options_.size, options_.size}; }
 

@@ -2,7 +2,7 @@
 
 namespace material {
 
-Text::Text(const BuildContext& context, Options options, QWidget* parent) : QLabel(parent) {
+Text::Text(const BuildContext& context, const Options& options, QWidget* parent) : QLabel(parent) {
   const Theme& theme = context.theme();
   TextStyle style = options.style.value_or(theme.text.bodyMedium);
   if (options.size) style.size = *options.size;

@@ -26,7 +26,7 @@ class Text final : public QLabel {
     QString objectName;
   };
 
-  Text(const BuildContext& context, Options options, QWidget* parent = nullptr);
+  Text(const BuildContext& context, const Options& options, QWidget* parent = nullptr);
 };
 
 }  // namespace material

@@ -66,37 +66,40 @@ struct Shapes {
   bool operator==(const Shapes&) const = default;
 };
 
+// The common buttons' measures, in logical pixels; their shape is always `Shapes::full`.
 struct ButtonDefaults {
-  int height = 40;
-  int iconSize = 18;
-  int iconGap = 8;
-  QMargins padding{24, 0, 24, 0};
-  QMargins paddingWithIcon{16, 0, 24, 0};
-  QMargins textButtonPadding{12, 0, 12, 0};
-  int focusRingWidth = 3;
+  int height = 40;                           // of the container, whatever the label's font
+  int iconSize = 18;                         // the leading icon's square
+  int iconGap = 8;                           // between the leading icon and the label
+  QMargins padding{24, 0, 24, 0};            // filled and outlined, label only
+  QMargins paddingWithIcon{16, 0, 24, 0};    // filled and outlined, with a leading icon
+  QMargins textButtonPadding{12, 0, 12, 0};  // text buttons, with or without an icon
+  int focusRingWidth = 3;                    // drawn just inside the container while focused by keyboard
   bool operator==(const ButtonDefaults&) const = default;
 };
 
+// Cards and tiles; their corners are `Shapes::medium`.
 struct CardDefaults {
-  int margin = 4;
-  qreal radius = 12;
+  int margin = 4;          // outer margin around the painted surface, on every side
+  qreal outlineWidth = 1;  // of the optional outline, drawn inside the edge
   bool operator==(const CardDefaults&) const = default;
 };
 
+// Modal dialogs; their corners are `Shapes::extraLarge`.
 struct DialogDefaults {
-  qreal radius = 28;
-  int padding = 24;
-  int minWidth = 280;
+  int padding = 24;    // between the surface's edge and its content
+  int minWidth = 280;  // the surface's width bounds, where the window has the room
   int maxWidth = 560;
-  int insetPadding = 40;
-  qreal barrierOpacity = 0.54;
-  int transitionMs = 150;
+  int insetPadding = 40;        // the least room left between the dialog and the window's edge
+  qreal barrierOpacity = 0.54;  // of the scrim (the veil) over what lies below
+  int transitionMs = 150;       // fade in and fade out
   bool operator==(const DialogDefaults&) const = default;
 };
 
+// Full pages on the stack.
 struct PageDefaults {
-  int appBarHeight = 64;
-  int transitionMs = 200;
+  int appBarHeight = 64;   // the top bar with the page's title and its back button
+  int transitionMs = 200;  // fade in and fade out
   bool operator==(const PageDefaults&) const = default;
 };
 

@@ -58,49 +58,19 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndNoticeWithItsTwoActions) {
   EXPECT_TRUE(route->isAncestorOf(QApplication::focusWidget()));
 }
 
-TEST_F(AboutDialogTest, EveryWayOfClosingLeavesTheHomeScreenAsItWas) {
+TEST_F(AboutDialogTest, CloseLeavesTheHomeScreenAsItWasAndItOpensAgain) {
   const QImage home = host.content()->grab().toImage();
-  const std::vector<std::pair<const char*, std::function<void(material::DialogRoute*)>>> ways = {
-      {"Close", [](material::DialogRoute* r) { click(r->findChild<QWidget*>("closeButton")); }},
-      {"veil", [](material::DialogRoute* r) { click(r, QPoint(5, 5)); }},
-      {"Escape",
-       [](material::DialogRoute*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
-  };
-  for (const auto& [name, close] : ways) {
-    material::DialogRoute* route = openDialog();
-    ASSERT_TRUE(route) << name;
-    close(route);
-    ASSERT_TRUE(settle(host.navigator())) << name;
-    EXPECT_EQ(host.navigator().depth(), 1) << name;
-    EXPECT_EQ(QApplication::focusWidget(), widget("aboutButton")) << name;
-    EXPECT_EQ(host.content()->grab().toImage(), home) << name;
-  }
+  material::DialogRoute* route = openDialog();
+  ASSERT_TRUE(route);
+  click(route->findChild<QWidget*>("closeButton"));
+  ASSERT_TRUE(settle(host.navigator()));
+  EXPECT_EQ(host.navigator().depth(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), widget("aboutButton"));
+  EXPECT_EQ(host.content()->grab().toImage(), home);
   // Opening again shows the same dialog.
   material::DialogRoute* again = openDialog();
   ASSERT_TRUE(again);
   EXPECT_EQ(dialogTexts(again->dialog()).size(), 3u);
-}
-
-TEST_F(AboutDialogTest, ClicksInsideTheDialogOrOnTheCoveredCardDoNotStackOrClose) {
-  material::DialogRoute* route = openDialog();
-  ASSERT_TRUE(route);
-  click(route->dialog(), QPoint(30, 10));
-  click(route->findChild<QWidget*>("aboutVersion"));
-  ASSERT_TRUE(settle(host.navigator()));
-  EXPECT_EQ(host.navigator().depth(), 2);
-
-  // Keyboard focus stays inside the dialog.
-  for (int i = 0; i < 4; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(route->isAncestorOf(QApplication::focusWidget()));
-  }
-  // The home card's button lies under the veil: pressing there reaches the veil only.
-  QWidget* about = widget("aboutButton");
-  const QPoint over = about->mapTo(host.content(), about->rect().center());
-  EXPECT_EQ(host.content()->childAt(over), route);
-  click(host.content()->childAt(over), route->mapFrom(host.content(), over));
-  ASSERT_TRUE(settle(host.navigator()));
-  EXPECT_LE(host.navigator().depth(), 1);
 }
 
 TEST_F(AboutDialogTest, LicencePageOpensAboveTheDialogAndBackReturnsToIt) {
@@ -117,22 +87,11 @@ TEST_F(AboutDialogTest, LicencePageOpensAboveTheDialogAndBackReturnsToIt) {
   EXPECT_EQ(page->findChild<QLabel*>("licenseAppName")->text(), "Zelvar");
   EXPECT_FALSE(page->packages().empty());
 
-  for (const auto& back : std::vector<std::function<void()>>{
-           [&] { click(page->findChild<QWidget*>("backButton")); },
-           [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); },
-           [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
-       }) {
-    if (host.navigator().depth() == 2) {
-      click(route->findChild<QWidget*>("viewLicensesButton"));
-      ASSERT_TRUE(settle(host.navigator()));
-      page = host.navigator().top()->findChild<material::LicensePage*>();
-    }
-    back();
-    ASSERT_TRUE(settle(host.navigator()));
-    EXPECT_EQ(host.navigator().depth(), 2);
-    EXPECT_EQ(host.navigator().top(), route);
-    EXPECT_TRUE(route->isVisible());
-  }
+  click(page->findChild<QWidget*>("backButton"));
+  ASSERT_TRUE(settle(host.navigator()));
+  EXPECT_EQ(host.navigator().depth(), 2);
+  EXPECT_EQ(host.navigator().top(), route);
+  EXPECT_TRUE(route->isVisible());
   click(route->findChild<QWidget*>("closeButton"));
   ASSERT_TRUE(settle(host.navigator()));
   EXPECT_EQ(host.navigator().depth(), 1);

@@ -108,7 +108,9 @@ TEST_F(HomeScreenTest, ClicksOutsideTheButtonsDoNothing) {
   click(card, QPoint(12, 12));
   click(widget("homePage"), QPoint(3, 3));
   EXPECT_EQ(host.navigator().depth(), 1);
-  QTest::qWait(50);
+  // Whatever a click may have queued has run, and no transition is under way.
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(testing_support::settle(host.navigator()));
   EXPECT_EQ(host.content()->grab().toImage(), before);
 }
 

@@ -1,7 +1,9 @@
 #include <deque>
+#include <memory>
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
+#include "material/async/app_mailbox.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 namespace zelvar_test {
@@ -63,7 +65,14 @@ class OpenWebTest : public AppTest {
     pending.pop_front();
     return p;
   }
-  void drain() { QTest::qWait(20); }
+  // Waits until every answer given so far has reached the handler that awaits it: answers
+  // travel through the application's mailbox in order, so a marker posted after them runs
+  // once they have all been delivered, and the handler has run on to its next request or end.
+  void drain() {
+    auto reached = std::make_shared<bool>(false);
+    ASSERT_TRUE(material::AppMailbox::ofApplication()->post([reached] { *reached = true; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *reached; }, 3000));
+  }
 
   static std::vector<QString>& errors() {
     static std::vector<QString> lines;

@@ -34,7 +34,9 @@ TEST(HostWindowTest, ShowsTheShellWithItsLabelAndReportsTheFirstFrame) {
   EXPECT_EQ(window.overlayStyle()->statusBarColor, QColor::fromRgba(zelvar::brandColor));
   EXPECT_EQ(window.size(), QSize(800, 600));
   EXPECT_LE(window.minimumWidth(), 400);
-  QTest::qWait(100);
+  // Later frames, and what they queue, bring no second report.
+  window.repaint();
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(firstFrame.count(), 1);
 }
 

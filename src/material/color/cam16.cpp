@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 
+#include "material/color/angles.h"
+
 namespace material::color {
 namespace {
-
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 // Post-adaptation compression of one cone response. The model's +0.1 offset is left out
 // here and, with it, the -0.305 of the achromatic response; t's denominator keeps its 0.305.

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 
+#include "material/color/angles.h"
 #include "material/color/matrix3.h"
 #include "material/color/viewing_conditions.h"
 
 namespace material::color {
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
 // Channels this far above 1 still count as in gamut (and clamp), matching the J iteration's
 // own tolerance.
 constexpr double kGamutSlack = 1.0001;

@@ -1,5 +1,6 @@
 #include "plugins/url_launcher/launch_credential.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include <qpa/qplatformnativeinterface.h>
@@ -174,6 +177,56 @@ std::shared_ptr<LaunchCredential> x11Credential(const LaunchCredential::Gio& gio
 
 // --- Wayland -----------------------------------------------------------------------------
 
+// The few libwayland-client calls a token needs, opened on the first Wayland launch: linked,
+// the library would load at every start, on X11 too. On Wayland Qt has loaded it already,
+// and dlopen hands back that same copy, the one Qt's display belongs to.
+struct Wayland {
+  decltype(&wl_display_create_queue) createQueue;
+  decltype(&wl_event_queue_destroy) destroyQueue;
+  decltype(&wl_display_dispatch_queue_pending) dispatchQueuePending;
+  decltype(&wl_display_flush) flush;
+  decltype(&wl_proxy_create_wrapper) createWrapper;
+  decltype(&wl_proxy_wrapper_destroy) destroyWrapper;
+  decltype(&wl_proxy_set_queue) setQueue;
+  decltype(&wl_proxy_marshal_flags) marshal;
+  decltype(&wl_proxy_add_listener) addListener;
+  decltype(&wl_proxy_get_version) version;
+  decltype(&wl_proxy_destroy) destroy;
+  const wl_interface* registryInterface;
+  const wl_interface* callbackInterface;
+
+  static std::optional<Wayland> open() {
+    // Kept open for the life of the process, as Qt keeps it.
+    void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return std::nullopt;
+    Wayland w{};
+    const auto resolve = [library](const char* name, auto& slot) {
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+      return slot != nullptr;
+    };
+    const bool complete =
+        resolve("wl_display_create_queue", w.createQueue) &&
+        resolve("wl_event_queue_destroy", w.destroyQueue) &&
+        resolve("wl_display_dispatch_queue_pending", w.dispatchQueuePending) &&
+        resolve("wl_display_flush", w.flush) && resolve("wl_proxy_create_wrapper", w.createWrapper) &&
+        resolve("wl_proxy_wrapper_destroy", w.destroyWrapper) && resolve("wl_proxy_set_queue", w.setQueue) &&
+        resolve("wl_proxy_marshal_flags", w.marshal) && resolve("wl_proxy_add_listener", w.addListener) &&
+        resolve("wl_proxy_get_version", w.version) && resolve("wl_proxy_destroy", w.destroy) &&
+        resolve("wl_registry_interface", w.registryInterface) &&
+        resolve("wl_callback_interface", w.callbackInterface);
+    if (!complete) return std::nullopt;
+    return w;
+  }
+
+  // A request on `proxy`, by its opcode; with an interface when it makes a new object.
+  template <typename... Args>
+  wl_proxy* send(void* proxy, std::uint32_t opcode, const wl_interface* made, std::uint32_t flags,
+                 Args... args) const {
+    auto* p = static_cast<wl_proxy*>(proxy);
+    return marshal(p, opcode, made, version(p), flags, args...);
+  }
+};
+
 // One token asked of the compositor through xdg_activation_v1, on an event queue of its
 // own so that Qt's queue is never touched. Qt's event thread reads the display; this polls
 // its queue on the UI loop until the token is done, the compositor turns out not to offer
@@ -192,12 +245,13 @@ class WaylandTokenRequest final : public QObject {
   }
 
   ~WaylandTokenRequest() override {
-    if (token_) xdg_activation_token_v1_destroy(token_);
-    if (activation_) xdg_activation_v1_destroy(activation_);
-    if (sync_) wl_callback_destroy(sync_);
-    if (registry_) wl_registry_destroy(registry_);
-    if (wrapper_) wl_proxy_wrapper_destroy(wrapper_);
-    if (queue_) wl_event_queue_destroy(queue_);
+    if (!wl_) return;
+    if (token_) wl_->send(token_, XDG_ACTIVATION_TOKEN_V1_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
+    if (activation_) wl_->send(activation_, XDG_ACTIVATION_V1_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
+    if (sync_) wl_->destroy(sync_);
+    if (registry_) wl_->destroy(registry_);
+    if (wrapper_) wl_->destroyWrapper(wrapper_);
+    if (queue_) wl_->destroyQueue(queue_);
   }
 
   bool begin(std::chrono::milliseconds bound) {
@@ -205,24 +259,28 @@ class WaylandTokenRequest final : public QObject {
     QWindow* window = pressedWindow();
     if (!native || !window) return false;
     display_ = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
-    surface_ = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
-    seat_ = static_cast<wl_seat*>(native->nativeResourceForIntegration("wl_seat"));
+    surface_ = native->nativeResourceForWindow("surface", window);
+    seat_ = native->nativeResourceForIntegration("wl_seat");
     serial_ = static_cast<std::uint32_t>(
         reinterpret_cast<quintptr>(native->nativeResourceForIntegration("serial")));
     if (!display_) return false;
+    wl_ = Wayland::open();
+    if (!wl_) return false;
 
-    queue_ = wl_display_create_queue(display_);
-    wrapper_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+    queue_ = wl_->createQueue(display_);
+    wrapper_ = static_cast<wl_proxy*>(wl_->createWrapper(display_));
     if (!queue_ || !wrapper_) return false;
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_), queue_);
-    registry_ = wl_display_get_registry(wrapper_);
-    wl_registry_add_listener(registry_, &registryListener, this);
+    wl_->setQueue(wrapper_, queue_);
+    registry_ = wl_->send(wrapper_, WL_DISPLAY_GET_REGISTRY, wl_->registryInterface, 0, nullptr);
+    wl_->addListener(
+        registry_, reinterpret_cast<void (**)()>(const_cast<wl_registry_listener*>(&registryListener)), this);
     // The registry's globals all arrive before this sync's answer.
-    sync_ = wl_display_sync(wrapper_);
-    wl_callback_add_listener(sync_, &syncListener, this);
-    wl_display_flush(display_);
+    sync_ = wl_->send(wrapper_, WL_DISPLAY_SYNC, wl_->callbackInterface, 0, nullptr);
+    wl_->addListener(sync_, reinterpret_cast<void (**)()>(const_cast<wl_callback_listener*>(&syncListener)),
+                     this);
+    wl_->flush(display_);
 
-    connect(&poll_, &QTimer::timeout, this, [this] { wl_display_dispatch_queue_pending(display_, queue_); });
+    connect(&poll_, &QTimer::timeout, this, [this] { wl_->dispatchQueuePending(display_, queue_); });
     poll_.start(2);
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] { finish({}); });
@@ -234,24 +292,31 @@ class WaylandTokenRequest final : public QObject {
                        std::uint32_t) {
     auto* self = static_cast<WaylandTokenRequest*>(data);
     if (self->activation_ || std::strcmp(interface, xdg_activation_v1_interface.name) != 0) return;
-    self->activation_ =
-        static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+    // Version 1, as the registry's own (which send() gives the new object).
+    self->activation_ = self->wl_->send(registry, WL_REGISTRY_BIND, &xdg_activation_v1_interface, 0, name,
+                                        xdg_activation_v1_interface.name, std::uint32_t{1}, nullptr);
   }
   static void onGlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 
   static void onSynced(void* data, wl_callback*, std::uint32_t) {
     auto* self = static_cast<WaylandTokenRequest*>(data);
-    wl_callback_destroy(std::exchange(self->sync_, nullptr));
+    const Wayland& wl = *self->wl_;
+    wl.destroy(std::exchange(self->sync_, nullptr));
     if (!self->activation_) return self->finish({});  // no xdg-activation in this compositor
-    self->token_ = xdg_activation_v1_get_activation_token(self->activation_);
-    xdg_activation_token_v1_add_listener(self->token_, &tokenListener, self);
+    self->token_ = wl.send(self->activation_, XDG_ACTIVATION_V1_GET_ACTIVATION_TOKEN,
+                           &xdg_activation_token_v1_interface, 0, nullptr);
+    wl.addListener(
+        self->token_,
+        reinterpret_cast<void (**)()>(const_cast<xdg_activation_token_v1_listener*>(&tokenListener)), self);
     if (self->seat_ && self->serial_)
-      xdg_activation_token_v1_set_serial(self->token_, self->serial_, self->seat_);
-    if (self->surface_) xdg_activation_token_v1_set_surface(self->token_, self->surface_);
+      wl.send(self->token_, XDG_ACTIVATION_TOKEN_V1_SET_SERIAL, nullptr, 0, self->serial_, self->seat_);
+    if (self->surface_)
+      wl.send(self->token_, XDG_ACTIVATION_TOKEN_V1_SET_SURFACE, nullptr, 0, self->surface_);
     const QByteArray appId = QGuiApplication::desktopFileName().toUtf8();
-    if (!appId.isEmpty()) xdg_activation_token_v1_set_app_id(self->token_, appId.constData());
-    xdg_activation_token_v1_commit(self->token_);
-    wl_display_flush(self->display_);
+    if (!appId.isEmpty())
+      wl.send(self->token_, XDG_ACTIVATION_TOKEN_V1_SET_APP_ID, nullptr, 0, appId.constData());
+    wl.send(self->token_, XDG_ACTIVATION_TOKEN_V1_COMMIT, nullptr, 0);
+    wl.flush(self->display_);
   }
 
   static void onToken(void* data, xdg_activation_token_v1*, const char* token) {
@@ -275,16 +340,17 @@ class WaylandTokenRequest final : public QObject {
 
   LaunchCredential::Gio gio_;
   Ready ready_;
+  std::optional<Wayland> wl_;
   wl_display* display_ = nullptr;
-  wl_surface* surface_ = nullptr;
-  wl_seat* seat_ = nullptr;
+  void* surface_ = nullptr;
+  void* seat_ = nullptr;
   std::uint32_t serial_ = 0;
   wl_event_queue* queue_ = nullptr;
-  wl_display* wrapper_ = nullptr;
-  wl_registry* registry_ = nullptr;
-  wl_callback* sync_ = nullptr;
-  xdg_activation_v1* activation_ = nullptr;
-  xdg_activation_token_v1* token_ = nullptr;
+  wl_proxy* wrapper_ = nullptr;
+  wl_proxy* registry_ = nullptr;
+  wl_proxy* sync_ = nullptr;
+  wl_proxy* activation_ = nullptr;
+  wl_proxy* token_ = nullptr;
   QTimer poll_;
   QTimer deadline_;
   bool finished_ = false;
