@@ -83,13 +83,17 @@ class Session:
             "LC_ALL": "C.UTF-8",
             "ZELVAR_TEST_RECORD": self.path("record"),
         }
-        self.spawn(["sway", "-c", self.path("sway.conf")],
-                   {"WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
-                   log="sway.log")
-        sockets = wait_for(lambda: glob.glob(os.path.join(run, "sway-ipc.*.sock")), 10, "sway")
-        self.env["SWAYSOCK"] = sockets[0]
-        wait_for(lambda: os.path.exists(os.path.join(run, "wayland-1")), 10, "the Wayland socket")
-        self.env["WAYLAND_DISPLAY"] = "wayland-1"
+        try:
+            self.spawn(["sway", "-c", self.path("sway.conf")],
+                       {"WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"},
+                       log="sway.log")
+            sockets = wait_for(lambda: glob.glob(os.path.join(run, "sway-ipc.*.sock")), 10, "sway")
+            self.env["SWAYSOCK"] = sockets[0]
+            wait_for(lambda: os.path.exists(os.path.join(run, "wayland-1")), 10, "the Wayland socket")
+            self.env["WAYLAND_DISPLAY"] = "wayland-1"
+        except BaseException:
+            self.close()
+            raise
 
     def path(self, relative):
         return os.path.join(self.root, relative)
@@ -169,8 +173,12 @@ class WaylandSessionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = Session()
-        cls.session.spawn(["./zelvar"], log="zelvar.log")
-        cls.window = wait_for(lambda: cls.session.windows().get(APP_ID), 15, "the Zelvar window")
+        try:
+            cls.session.spawn(["./zelvar"], log="zelvar.log")
+            cls.window = wait_for(lambda: cls.session.windows().get(APP_ID), 15, "the Zelvar window")
+        except BaseException:
+            cls.session.close()  # unittest skips tearDownClass when this fails
+            raise
 
     @classmethod
     def tearDownClass(cls):
