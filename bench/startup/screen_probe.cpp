@@ -162,8 +162,9 @@ ScreenTimeline ScreenProbe::follow(pid_t pid, std::chrono::milliseconds quiet,
       height = geometry->height;
       damage = xcb_generate_id(connection_);
       xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-      // What the program drew before the damage object existed would raise no event.
-      if (!look(atNs)) break;
+      // What the program drew before the damage object existed would raise no event; it is
+      // timed when it is read, not when the window was mapped.
+      if (!look(monotonicNs())) break;
     } else if (type == damageEvent_ + XCB_DAMAGE_NOTIFY && window != XCB_NONE) {
       const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
       if (notify->drawable == window && !look(atNs)) break;

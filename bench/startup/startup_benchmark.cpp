@@ -29,6 +29,7 @@
 #include "child_process.h"
 #include "process_sample.h"
 #include "screen_probe.h"
+#include "session_bus.h"
 #include "xvfb_server.h"
 
 extern char** environ;
@@ -74,16 +75,17 @@ struct StartSample {
   std::vector<double> milestonesMs;
 };
 
-std::vector<std::string> childEnvironment(const std::string& display) {
+std::vector<std::string> childEnvironment(const std::string& display, const std::string& bus) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=") ||
-        entry.starts_with("WAYLAND_DISPLAY="))
+        entry.starts_with("WAYLAND_DISPLAY=") || entry.starts_with("DBUS_SESSION_BUS_ADDRESS="))
       continue;
     env.push_back(entry);
   }
   env.push_back("DISPLAY=" + display);
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
   env.emplace_back("QT_QPA_PLATFORM=xcb");
   return env;
 }
@@ -227,12 +229,16 @@ int run(int argc, char** argv) {
     if (!std::filesystem::exists(p->path)) throw std::runtime_error(p->path + " is missing: build it first");
 
   bench::XvfbServer xvfb;
+  const bench::SessionBus bus;
   bench::ScreenProbe probe(xvfb.display());
-  const auto env = childEnvironment(xvfb.display());
+  const auto env = childEnvironment(xvfb.display(), bus.address());
   utsname system{};
   uname(&system);
-  std::printf("Start-up benchmark: %d runs of each program, interleaved, on Xvfb %s (1280x1024x24)\n",
-              settings.runs, xvfb.display().c_str());
+  std::printf(
+      "Start-up benchmark: %d runs of each program, interleaved, on Xvfb %s (1280x1024x24), with a session "
+      "bus"
+      " of its own\n",
+      settings.runs, xvfb.display().c_str());
   std::printf("Machine: %ld CPUs, %s; Linux %s; Qt %s; load average %s\n\n", sysconf(_SC_NPROCESSORS_ONLN),
               cpuModel().c_str(), system.release, qVersion(), loadAverage().c_str());
 
