@@ -1,6 +1,6 @@
 # zelvar_add_test(NAME name SOURCES ... LIBS ... [GUI] [XVFB] [ENV VAR=value...])
 # A GoogleTest executable registered with CTest. GUI suites get a QApplication and run on
-# Qt's offscreen platform; XVFB ones get a real X server of their own through xvfb-run.
+# Qt's offscreen platform; XVFB ones get a real X server of their own through tests/support/xvfb_run.sh.
 function(zelvar_add_test)
   cmake_parse_arguments(T "GUI;XVFB" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
   # Tests see a plain English locale unless they ask for another.
@@ -16,9 +16,9 @@ function(zelvar_add_test)
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   zelvar_warnings(${T_NAME})
   if(T_XVFB)
-    find_program(XVFB_RUN xvfb-run REQUIRED)
+    find_program(XVFB Xvfb REQUIRED)
     add_test(NAME ${T_NAME}
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
+      COMMAND bash "${PROJECT_SOURCE_DIR}/tests/support/xvfb_run.sh" $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;${env}" TIMEOUT 300)
   else()

@@ -156,7 +156,8 @@ def x11_screenshot(out):
     script = ('"$1" >/dev/null 2>&1 & app=$!; '
               "w=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zelvar$' | head -n 1); "
               'sleep 1; import -window "$w" "$2"; kill $app')
-    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", "-c", script, "sh", ZELVAR, out],
+    xvfb_run = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "xvfb_run.sh")
+    subprocess.run(["bash", xvfb_run, "sh", "-c", script, "sh", ZELVAR, out],
                    check=True, timeout=60, env={**os.environ, "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"})
 
 
