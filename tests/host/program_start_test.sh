@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # program_start_test.sh ZELVAR SCENARIO
-# Starts the real program the way a desktop does, on the X server in $DISPLAY (xvfb-run gives
-# each run its own), with a home, a runtime folder and a session bus of its own.
+# Starts the real program the way a desktop does, on an X server, with a home, a runtime folder
+# and a session bus of its own. (Xvfb picks its display itself: xvfb-run -a can hand two
+# parallel runs the same number, and one then loses its server halfway.)
 #   arguments   Qt's command-line options change nothing: window, title, class, size, look
 #               and listening sockets are those of a plain start
 #   no-display  without a usable display: one line on stderr and status 1, not a crash
@@ -18,7 +19,8 @@ tmp=$(mktemp -d)
 pids=()
 cleanup() {
   set +e
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  # Newest first: the programs before their bus and X server.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$tmp"
 }
@@ -26,6 +28,14 @@ trap cleanup EXIT
 failures=0
 ok() { printf 'ok   %s\n' "$*"; }
 bad() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
+
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n 1 "$tmp/display")
 
 mkdir -p "$tmp/home" "$tmp/run"
 chmod 700 "$tmp/run"
@@ -210,6 +220,10 @@ case "$scenario" in
     xdotool windowfocus --sync "$w2"
     time=$(x_time)
 
+    # The desktop's startup notification for the second start must end, though it shows no window.
+    timeout 10 xev -root -event property >"$tmp/startup-messages" 2>&1 &
+    xev=$!
+    sleep 0.3
     begin=$(date +%s%N)
     set +e
     DESKTOP_STARTUP_ID="zelvar-test-$$_TIME$time" timeout 10 "$bin" >"$tmp/second.out" 2>"$tmp/second.err"
@@ -227,6 +241,9 @@ case "$scenario" in
     done
     if [ "$focused" = "$w1" ]; then ok "the first window has the keyboard again"
     else bad "the keyboard is on window $focused, want the first's $w1"; fi
+    kill "$xev" 2>/dev/null || true
+    if grep -q '_NET_STARTUP_INFO_BEGIN' "$tmp/startup-messages"; then ok "startup notification ended"
+    else bad "no startup-notification message for the second start"; fi
 
     # Without a bus, every start is on its own.
     (

@@ -3,6 +3,7 @@
 //   --scenario=browser         a fake default browser, Qt's GLib event loop
 //   --scenario=browser-worker  the same on Qt's own event loop (launches on a worker)
 //   --scenario=no-handler      no application for any address
+//   --scenario=portal          sandboxed, no application, a desktop portal stand-in
 //   --scenario=silent-bus      launches that never answer
 //   --scenario=silent-bus-worker  the same on Qt's own event loop
 #include "plugins/url_launcher/url_launcher_linux.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/url_launcher/answer.h"
+#include "plugins/url_launcher/portal_stand_in.h"
 #include "support/desktop_sandbox.h"
 
 namespace {
@@ -121,11 +124,30 @@ TEST(SilentBus, LaunchesEndUnansweredAtTheTimeoutAndNeverFail) {
   }
 }
 
+const PortalStandIn* thePortal = nullptr;
+
+// Sandboxed (as GIO reads it) with no application for web addresses: the portal is where
+// GIO's launch sends them, so can-open says yes and the portal gets the address. The portal
+// holds the request (as while the user chooses), so the launch ends unanswered, not failed.
+TEST(Portal, SandboxedWithoutAHandlerTheAddressGoesToThePortal) {
+  ASSERT_NE(thePortal, nullptr);
+  UrlLauncherLinux launcher(std::chrono::milliseconds(500));
+  EXPECT_EQ(awaitAnswer(launcher.canLaunch(address)).value, true);
+  auto answer = std::make_shared<Answer<bool>>();
+  answer_detail::collect(launcher.launch(address, LaunchMode::externalApplication), answer);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !thePortal->opened().empty(); }, 10000));
+  EXPECT_EQ(thePortal->opened(), "https://zelvar.uz\n");
+  EXPECT_TRUE(noLaunchInFlight());
+  EXPECT_FALSE(answer->arrived) << answer->error.value_or("");
+  EXPECT_EQ(sandbox().recorded(), "");
+}
+
 // One run of this suite: the desktop it sees, the event loop it runs on, and its tests.
 struct Scenario {
   DesktopSandbox::Options sandbox;
   bool glibLoop;
   const char* tests;
+  bool portal = false;
 };
 
 }  // namespace
@@ -139,6 +161,11 @@ int main(int argc, char** argv) {
        {.sandbox = {.browser = false, .silentBus = false}, .glibLoop = true, .tests = "NoHandler.*"}},
       {"silent-bus",
        {.sandbox = {.browser = true, .silentBus = true}, .glibLoop = true, .tests = "SilentBus.*"}},
+      {"portal",
+       {.sandbox = {.browser = false, .silentBus = false},
+        .glibLoop = true,
+        .tests = "Portal.*",
+        .portal = true}},
       {"silent-bus-worker",
        {.sandbox = {.browser = true, .silentBus = true}, .glibLoop = false, .tests = "SilentBus.*"}},
   };
@@ -157,6 +184,13 @@ int main(int argc, char** argv) {
   theSandbox = &desktop;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!scenario.glibLoop) qputenv("QT_NO_GLIB", "1");
+
+  std::unique_ptr<PortalStandIn> portal;
+  if (scenario.portal) {
+    qputenv("GTK_USE_PORTAL", "1");  // how GLib is told it runs sandboxed, short of Flatpak
+    portal = std::make_unique<PortalStandIn>();
+    thePortal = portal.get();
+  }
 
   QApplication app(argc, argv);
   const bool glib = QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib");

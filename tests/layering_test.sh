@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# layering_test.sh SRC_DIR
+# Every quoted #include in the program's own code must point down the layers or stay inside its
+# own one. Include roots cannot tell, as every library sees the whole source tree.
+set -euo pipefail
+src=$1
+
+# The layer a path under src/ belongs to (the longest matching folder wins).
+layer_of() {
+  case $1 in
+    material/async/*) echo async ;;
+    material/licenses/*) echo licenses ;;
+    material/color/*) echo color ;;
+    material/vector/*) echo vector ;;
+    material/*) echo material ;;
+    plugins/*) echo plugins ;;
+    app/*) echo app ;;
+    host/*) echo host ;;
+    *) echo unknown ;;
+  esac
+}
+
+# What each layer may include besides itself.
+declare -A allowed=(
+  [host]="app plugins material async licenses color vector"
+  [app]="material plugins async color vector"
+  [plugins]="async"
+  [material]="async licenses color vector"
+  [async]=""
+  [licenses]=""
+  [color]=""
+  [vector]=""
+)
+
+failures=0
+cd "$src"
+while IFS= read -r file; do
+  from=$(layer_of "$file")
+  while IFS= read -r target; do
+    # A bare name is the file's own folder.
+    [[ $target == */* ]] || target="$(dirname "$file")/$target"
+    to=$(layer_of "$target")
+    [ "$to" = "$from" ] && continue
+    if [ "$to" = unknown ] || [[ " ${allowed[$from]} " != *" $to "* ]]; then
+      echo "FAIL $file ($from) includes $target ($to)"
+      failures=$((failures + 1))
+    fi
+  done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/\1/p' "$file")
+done < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.mm' \) | sed 's|^\./||' | sort)
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures include(s) cross the layers the wrong way"
+  exit 1
+fi
+echo "layering: every include points down the layers"
