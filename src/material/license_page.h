@@ -26,7 +26,7 @@ class LicensePage final : public QWidget {
               std::vector<LicensePackage> packages = LicenseRegistry::load(), QWidget* parent = nullptr);
 
   // Below this width the list and the texts take turns instead of standing side by side.
-  static constexpr int kSideBySideWidth = 720;
+  static constexpr int sideBySideWidth = 720;
 
   const std::vector<LicensePackage>& packages() const { return packages_; }
   void selectPackage(int index);
