@@ -5,12 +5,12 @@
 #include <QApplication>
 
 #include "material/license_page.h"
-#include "material/licenses/license_registry.h"
+#include "licenses/license_registry.h"
 
 namespace {
 
 void BM_LoadPackedNotices(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(material::LicenseRegistry::load());
+  for (auto _ : state) benchmark::DoNotOptimize(licenses::LicenseRegistry::load());
 }
 BENCHMARK(BM_LoadPackedNotices)->Unit(benchmark::kMillisecond);
 
