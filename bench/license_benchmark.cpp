@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "material/license_page.h"
 #include "licenses/license_registry.h"
+#include "material/license_page.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QUrl>
 
 #include "app/app_constants.h"
-#include "material/about_dialog.h"
 #include "async/task.h"
+#include "material/about_dialog.h"
 #include "material/button.h"
 #include "material/card.h"
 #include "material/column.h"

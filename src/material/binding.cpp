@@ -5,8 +5,8 @@
 #include <QStyleFactory>
 #include <QStyleHints>
 
-#include "material/app_shell.h"
 #include "async/unhandled_error.h"
+#include "material/app_shell.h"
 #include "material/host_view.h"
 #include "material/shell_view.h"
 

@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
+#include "licenses/license_registry.h"
 #include "material/build_context.h"
 #include "material/dialogs.h"
-#include "licenses/license_registry.h"
 
 class QBoxLayout;
 class QListWidget;
@@ -23,7 +23,8 @@ class LicensePage final : public QWidget {
 
  public:
   LicensePage(const BuildContext& context, const LicensePageOptions& options,
-              std::vector<licenses::LicensePackage> packages = licenses::LicenseRegistry::load(), QWidget* parent = nullptr);
+              std::vector<licenses::LicensePackage> packages = licenses::LicenseRegistry::load(),
+              QWidget* parent = nullptr);
 
   // Below this width the list and the texts take turns instead of standing side by side.
   static constexpr int kSideBySideWidth = 720;

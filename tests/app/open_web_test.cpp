@@ -25,9 +25,7 @@ class RecordingLauncher final : public url_launcher::UrlLauncherPlatform {
   RecordingLauncher(std::vector<Request>& log, std::deque<async::Promise<bool>>& pending)
       : UrlLauncherPlatform(token()), log_(log), pending_(pending) {}
 
-  async::Future<bool> canLaunch(const QString& url) override {
-    return record({Request::canLaunch, url, {}});
-  }
+  async::Future<bool> canLaunch(const QString& url) override { return record({Request::canLaunch, url, {}}); }
   async::Future<bool> launch(const QString& url, LaunchMode mode) override {
     return record({Request::launch, url, mode});
   }

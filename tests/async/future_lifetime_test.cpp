@@ -62,8 +62,7 @@ TEST(FutureLifetime, TheApplicationsEndDestroysEveryRunStillWaiting) {
   const Case cases[] = {
       {"pending, dropped after the end", [](async::Promise<int>&) {}},
       {"answer posted, never delivered", [](async::Promise<int>& p) { p.resolve(1); }},
-      {"failure posted, never delivered",
-       [](async::Promise<int>& p) { p.reject(std::runtime_error("x")); }},
+      {"failure posted, never delivered", [](async::Promise<int>& p) { p.reject(std::runtime_error("x")); }},
       {"dropped, never delivered", [](async::Promise<int>& p) { auto gone = std::move(p); }},
   };
   for (const Case& c : cases) {

@@ -37,8 +37,7 @@ async::Task collect(async::Future<T> future, std::shared_ptr<Answer<T>> answer) 
 // so a lost answer fails the test instead of hanging it). Answers must never arrive inside
 // the request itself.
 template <typename T>
-Answer<T> awaitAnswer(async::Future<T> future,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+Answer<T> awaitAnswer(async::Future<T> future, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
   auto answer = std::make_shared<Answer<T>>();
   answer_detail::collect(std::move(future), answer);
   EXPECT_FALSE(answer->arrived) << "the answer arrived inside the request, not through the event loop";

@@ -28,9 +28,7 @@ class ForeignLauncher final : public UrlLauncherPlatform {
  public:
   ForeignLauncher() : UrlLauncherPlatform(&ownToken) {}
   async::Future<bool> canLaunch(const QString&) override { return async::makeReadyFuture(true); }
-  async::Future<bool> launch(const QString&, LaunchMode) override {
-    return async::makeReadyFuture(true);
-  }
+  async::Future<bool> launch(const QString&, LaunchMode) override { return async::makeReadyFuture(true); }
 
  private:
   static constexpr char ownToken = 0;
@@ -41,9 +39,7 @@ class DroppingLauncher final : public UrlLauncherPlatform {
  public:
   DroppingLauncher() : UrlLauncherPlatform(token()) {}
   async::Future<bool> canLaunch(const QString&) override { return async::Promise<bool>().future(); }
-  async::Future<bool> launch(const QString&, LaunchMode) override {
-    return async::Promise<bool>().future();
-  }
+  async::Future<bool> launch(const QString&, LaunchMode) override { return async::Promise<bool>().future(); }
 };
 
 // Qt's diagnostic lines, collected while alive.
