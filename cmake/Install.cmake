@@ -1,6 +1,7 @@
 # Install layout of the zelvar executable and its desktop integration: on Linux the desktop
 # entry, the icon, AppStream metadata, the licence notices and the Sora weight rule; on macOS
-# the application bundle; on Windows the GUI subsystem and the icon.
+# the licence notices in the bundle; on Windows beside the program. The executable's own
+# properties (bundle, subsystem, resources) are set where it is made, in src/host.
 # Include after add_subdirectory(src), so that the zelvar target exists.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
@@ -8,18 +9,10 @@ include(GNUInstallDirs)
 if(NOT TARGET zelvar)
   message(FATAL_ERROR "Install.cmake: include it after the zelvar target is made")
 endif()
-if(NOT TARGET zelvar_icons)
-  add_subdirectory("${PROJECT_SOURCE_DIR}/tools/icon_render" "${PROJECT_BINARY_DIR}/tools/icon_render")
-endif()
-add_dependencies(zelvar zelvar_icons)
 
-# Facts shared by the desktop entry, the metadata, the bundle and the packages.
-set(ZELVAR_APP_NAME "Zelvar")
-set(ZELVAR_APP_SUMMARY "Malaka oshirish va ta'lim monitoring platformasi")
-set(ZELVAR_EXECUTABLE "zelvar")
-set(ZELVAR_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
+# Facts of the desktop entry, the metadata and the packages beside the program's identity, which
+# the top-level CMakeLists.txt sets.
 set(ZELVAR_LICENSE "MIT")
-set(ZELVAR_COPYRIGHT "© 2026 Zelvar")
 set(ZELVAR_RELEASE_DATE "2026-12-18")
 set(ZELVAR_SCREENSHOT_URL "https://zelvar.uz/desktop/screenshot.png")
 # Qt's xcb sets WM_CLASS to (executable name, application name): "zelvar", "Zelvar".
@@ -50,32 +43,13 @@ if(UNIX AND NOT APPLE AND CMAKE_OBJCOPY)
 endif()
 
 if(APPLE)
-  # Zelvar.app, with the Info.plist filled in here (CMake substitutes the executable's name).
-  set_target_properties(zelvar PROPERTIES MACOSX_BUNDLE ON OUTPUT_NAME "${ZELVAR_APP_NAME}")
-  configure_file("${_pkg_src}/macos/Info.plist.in" "${_pkg_bin}/Info.plist.in" @ONLY)
-  set_target_properties(zelvar PROPERTIES MACOSX_BUNDLE_INFO_PLIST "${_pkg_bin}/Info.plist.in")
-
-  set(_icns "${_pkg_bin}/${ZELVAR_APP_ID}.icns")
-  add_custom_command(OUTPUT "${_icns}"
-    COMMAND iconutil -c icns -o "${_icns}" "${ZELVAR_ICON_ICONSET}"
-    DEPENDS ${ZELVAR_ICON_ICONSET_FILES}
-    COMMENT "Making the macOS application icon"
-    VERBATIM)
-  add_custom_target(zelvar_icns DEPENDS "${_icns}")
-  add_dependencies(zelvar_icns zelvar_icons)
-  add_dependencies(zelvar zelvar_icns)
   # Source properties are per directory: set them where zelvar is defined.
-  target_sources(zelvar PRIVATE "${_icns}" ${ZELVAR_LICENSE_FILES})
-  set_source_files_properties("${_icns}" TARGET_DIRECTORY zelvar PROPERTIES
-    GENERATED ON MACOSX_PACKAGE_LOCATION Resources)
   if(ZELVAR_LICENSE_FILES)
+    target_sources(zelvar PRIVATE ${ZELVAR_LICENSE_FILES})
     set_source_files_properties(${ZELVAR_LICENSE_FILES} TARGET_DIRECTORY zelvar PROPERTIES
       MACOSX_PACKAGE_LOCATION Resources/licenses)
   endif()
 elseif(WIN32)
-  set_target_properties(zelvar PROPERTIES WIN32_EXECUTABLE ON)
-  configure_file("${_pkg_src}/windows/zelvar.rc.in" "${_pkg_bin}/zelvar.rc" @ONLY)
-  target_sources(zelvar PRIVATE "${_pkg_bin}/zelvar.rc")  # its .ico comes from zelvar_icons
   if(ZELVAR_LICENSE_FILES)
     install(FILES ${ZELVAR_LICENSE_FILES} DESTINATION licenses)
   endif()
@@ -89,9 +63,6 @@ if(APPLE OR WIN32)
 endif()
 
 # Linux and other freedesktop systems.
-# Full RELRO: every symbol bound at start-up, then the tables made read-only. It costs the
-# dynamic loader about 30,000 cycles (some 10 us) per start, far below what the benchmark can see.
-target_link_options(zelvar PRIVATE "LINKER:-z,now")
 configure_file("${_pkg_src}/linux/${ZELVAR_APP_ID}.desktop.in" "${_pkg_bin}/${ZELVAR_APP_ID}.desktop" @ONLY)
 configure_file("${_pkg_src}/linux/${ZELVAR_APP_ID}.metainfo.xml.in"
   "${_pkg_bin}/${ZELVAR_APP_ID}.metainfo.xml" @ONLY)

@@ -16,20 +16,22 @@ layer_of() {
     plugins/*) echo plugins ;;
     app/*) echo app ;;
     host/*) echo host ;;
+    identity/*) echo identity ;;  # the generated header with the program's identity
     *) echo unknown ;;
   esac
 }
 
 # What each layer may include besides itself.
 declare -A allowed=(
-  [host]="app plugins material async licenses color vector"
-  [app]="material plugins async color vector"
+  [host]="app plugins material async licenses color vector identity"
+  [app]="material plugins async color vector identity"
   [plugins]="async"
   [material]="async licenses color vector"
   [async]=""
   [licenses]=""
   [color]=""
   [vector]=""
+  [identity]=""
 )
 
 failures=0

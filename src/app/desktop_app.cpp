@@ -107,7 +107,7 @@ class DesktopHome final : public material::StatelessScreen {
 
   static QWidget* createDescription(const BuildContext& context) {
     return new material::Text(context, {
-                                           .text = "Malaka oshirish va ta'lim monitoring platformasi",
+                                           .text = appSummary,
                                            .size = 14,
                                            .color = qcolor(mutedText),
                                            .alignment = Qt::AlignCenter,

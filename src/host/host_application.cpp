@@ -6,6 +6,7 @@
 
 #include "app/main.h"
 #include "host_window.h"
+#include "identity/app_identity.h"
 #include "material/binding.h"
 #include "platform_start_guard.h"
 #include "plugins/generated_plugin_registrant.h"
@@ -29,11 +30,11 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   startGuard.reset();
   // The first start has the window and was asked to show it.
   if (instance.settle() == SingleInstance::Role::secondary) return 0;
-  QApplication::setApplicationName(QStringLiteral("Zelvar"));
-  QApplication::setApplicationVersion(QStringLiteral(ZELVAR_VERSION));
-  QApplication::setOrganizationName(QStringLiteral("Zelvar"));
-  QApplication::setOrganizationDomain(QStringLiteral("zelvar.uz"));
-  QGuiApplication::setDesktopFileName(QStringLiteral(ZELVAR_APP_ID));
+  QApplication::setApplicationName(QString::fromUtf8(zelvar::identity::appName));
+  QApplication::setApplicationVersion(QString::fromUtf8(zelvar::identity::version));
+  QApplication::setOrganizationName(QString::fromUtf8(zelvar::identity::organization));
+  QApplication::setOrganizationDomain(QString::fromUtf8(zelvar::identity::organizationDomain));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(zelvar::identity::appId));
 
   HostWindow window;
   QObject::connect(&instance, &SingleInstance::activationRequested, &window,

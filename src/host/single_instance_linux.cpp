@@ -12,13 +12,16 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include "identity/app_identity.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-const QString serviceName = QStringLiteral(ZELVAR_APP_ID);
-const QString objectPath = QStringLiteral("/uz/zelvar/Zelvar");
+const QString serviceName = QString::fromUtf8(zelvar::identity::appId);
+// The object path org.freedesktop.Application asks for: the app id with its dots as slashes.
+const QString objectPath = u'/' + QString(serviceName).replace(u'.', u'/');
 const QString applicationInterface = QStringLiteral("org.freedesktop.Application");
 
 // A healthy bus answers in about a millisecond; a hung one never does.

@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "app/app_constants.h"
 #include "app_test_fixture.h"
 #include "material/button.h"
 #include "material/dialog_route.h"
@@ -49,7 +50,7 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndNoticeWithItsTwoActions) {
   const auto texts = dialogTexts(dialog);
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], "Zelvar");
-  EXPECT_EQ(texts[1], "1.0.0");
+  EXPECT_EQ(texts[1], QString::fromUtf8(zelvar::appVersion));
   EXPECT_TRUE(texts[2].startsWith(QString(QChar(0x00A9)) + ' ')) << texts[2].toStdString();
   EXPECT_FALSE(texts[2].at(2).isSpace());
   EXPECT_EQ(dialogButtons(dialog), (std::vector<QString>{"View licenses", "Close"}));

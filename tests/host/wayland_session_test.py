@@ -2,7 +2,7 @@
 # compositor reports it, its window against the same window on an X server, and a press of
 # "Platformani ochish" whose activation token lets the browser take the focus (and without
 # which it does not).
-#   wayland_session_test.py ZELVAR FAKE_BROWSER
+#   wayland_session_test.py ZELVAR FAKE_BROWSER APP_ID HOMEPAGE
 # sway refuses to run as root: as root, sway and the programs run as "nobody", from a
 # private folder that user can read (the build tree may not be readable to it).
 import glob
@@ -16,8 +16,7 @@ import tempfile
 import time
 import unittest
 
-ZELVAR, FAKE_BROWSER = sys.argv[1], sys.argv[2]
-APP_ID = "uz.zelvar.Zelvar"
+ZELVAR, FAKE_BROWSER, APP_ID, HOMEPAGE = sys.argv[1:5]
 BROWSER_ID = "zelvar-fake-browser"
 
 
@@ -220,7 +219,7 @@ class WaylandSessionTest(unittest.TestCase):
                 self.session.run(["wtype", "-s", "1000", "-k", "space"])
                 wait_for(lambda: self.session.record().count("address=") > before, 10, "the browser")
                 launch = self.session.record().split("address=")[-1].splitlines()
-                self.assertEqual(launch[0], "https://zelvar.uz")
+                self.assertEqual(launch[0], HOMEPAGE)
                 token = launch[1].split("=", 1)[1]
                 self.assertNotEqual(token, "", "no activation token")
                 self.assertEqual(launch[2], "DESKTOP_STARTUP_ID=" + token)
