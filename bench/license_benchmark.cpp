@@ -4,13 +4,13 @@
 
 #include <QApplication>
 
+#include "licenses/license_registry.h"
 #include "material/license_page.h"
-#include "material/licenses/license_registry.h"
 
 namespace {
 
 void BM_LoadPackedNotices(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(material::LicenseRegistry::load());
+  for (auto _ : state) benchmark::DoNotOptimize(licenses::LicenseRegistry::load());
 }
 BENCHMARK(BM_LoadPackedNotices)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,8 @@ src=$1
 # The layer a path under src/ belongs to (the longest matching folder wins).
 layer_of() {
   case $1 in
-    material/async/*) echo async ;;
-    material/licenses/*) echo licenses ;;
+    async/*) echo async ;;
+    licenses/*) echo licenses ;;
     material/color/*) echo color ;;
     material/vector/*) echo vector ;;
     material/*) echo material ;;

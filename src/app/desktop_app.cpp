@@ -5,8 +5,8 @@
 #include <QUrl>
 
 #include "app/app_constants.h"
+#include "async/task.h"
 #include "material/about_dialog.h"
-#include "material/async/task.h"
 #include "material/button.h"
 #include "material/card.h"
 #include "material/column.h"
@@ -156,7 +156,7 @@ class DesktopHome final : public material::StatelessScreen {
 
   // Asks whether the platform's address can be opened and, only on a yes, opens it in the
   // desktop's browser. Shows nothing; a failure ends this run only.
-  material::Task openWeb() const {
+  async::Task openWeb() const {
     const QUrl url(QString::fromUtf8(platformUrl), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
       throw std::invalid_argument("the platform address is not a valid absolute URL: " +

@@ -5,8 +5,8 @@
 #include <QStyleFactory>
 #include <QStyleHints>
 
+#include "async/unhandled_error.h"
 #include "material/app_shell.h"
-#include "material/async/unhandled_error.h"
 #include "material/host_view.h"
 #include "material/shell_view.h"
 
@@ -78,7 +78,7 @@ void Binding::runApp(const StatelessApp& root) {
   ensureInitialized();
   // A root whose build throws must not take the event loop down with it.
   QMetaObject::invokeMethod(
-      this, [this, &root] { runGuarded([&] { attachRoot(root); }); }, Qt::QueuedConnection);
+      this, [this, &root] { async::runGuarded([&] { attachRoot(root); }); }, Qt::QueuedConnection);
 }
 
 void Binding::attachRoot(const StatelessApp& root) {

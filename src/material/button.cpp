@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "material/async/unhandled_error.h"
+#include "async/unhandled_error.h"
 #include "material/icon.h"
 #include "material/navigator.h"
 #include "material/route.h"
@@ -25,7 +25,7 @@ Button::Button(const BuildContext& context, const Options& options, QWidget* par
   font_ = style.font();
   setFont(font_);
   connect(this, &QAbstractButton::clicked, this, [this] {
-    if (options_.onPressed && takesInput()) runGuarded(options_.onPressed);
+    if (options_.onPressed && takesInput()) async::runGuarded(options_.onPressed);
   });
 }
 

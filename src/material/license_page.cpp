@@ -78,7 +78,7 @@ std::vector<Line> reflow(const QString& text) {
 
 // The package's licences one after another: heading, holders, files, then the text. Holders
 // and files run on as one paragraph each, since some licences cover hundreds of them.
-void writeLicenses(QTextDocument& document, const LicensePackage& package, const Theme& theme) {
+void writeLicenses(QTextDocument& document, const licenses::LicensePackage& package, const Theme& theme) {
   const QColor onSurface = toQColor(theme.colors.onSurface);
   const QColor muted = toQColor(theme.colors.onSurfaceVariant);
   document.clear();
@@ -106,7 +106,7 @@ void writeLicenses(QTextDocument& document, const LicensePackage& package, const
   for (const QString& error : package.errors)
     paragraph(QStringLiteral("This notice could not be shown: %1").arg(error), theme.text.bodyMedium,
               toQColor(theme.colors.error), 12);
-  for (const LicenseText& license : package.licenses) {
+  for (const licenses::LicenseText& license : package.licenses) {
     paragraph(license.name, theme.text.titleMedium, onSurface, 24);
     if (!license.copyrights.isEmpty()) {
       paragraph(QStringLiteral("Copyright"), theme.text.labelLarge, muted, 8);
@@ -125,7 +125,7 @@ void writeLicenses(QTextDocument& document, const LicensePackage& package, const
 }  // namespace
 
 LicensePage::LicensePage(const BuildContext& context, const LicensePageOptions& options,
-                         std::vector<LicensePackage> packages, QWidget* parent)
+                         std::vector<licenses::LicensePackage> packages, QWidget* parent)
     : QWidget(parent),
       context_(context),
       packages_(std::move(packages)),
@@ -227,7 +227,7 @@ QListWidget* LicensePage::createPackageList(const BuildContext& context) {
     palette.setColor(group, QPalette::HighlightedText, toQColor(colors.onSecondaryContainer));
   }
   list->setPalette(palette);
-  for (const LicensePackage& package : packages_) {
+  for (const licenses::LicensePackage& package : packages_) {
     list->addItem(package.name + QLatin1Char('\n') +
                   strings.licenseCount(static_cast<int>(package.licenses.size())));
   }

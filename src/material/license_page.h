@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
+#include "licenses/license_registry.h"
 #include "material/build_context.h"
 #include "material/dialogs.h"
-#include "material/licenses/license_registry.h"
 
 class QBoxLayout;
 class QListWidget;
@@ -23,12 +23,13 @@ class LicensePage final : public QWidget {
 
  public:
   LicensePage(const BuildContext& context, const LicensePageOptions& options,
-              std::vector<LicensePackage> packages = LicenseRegistry::load(), QWidget* parent = nullptr);
+              std::vector<licenses::LicensePackage> packages = licenses::LicenseRegistry::load(),
+              QWidget* parent = nullptr);
 
   // Below this width the list and the texts take turns instead of standing side by side.
   static constexpr int sideBySideWidth = 720;
 
-  const std::vector<LicensePackage>& packages() const { return packages_; }
+  const std::vector<licenses::LicensePackage>& packages() const { return packages_; }
   void selectPackage(int index);
   // Narrow only: whether the chosen package's texts stand in the list's place.
   bool showsTextAlone() const { return textAlone_; }
@@ -50,7 +51,7 @@ class LicensePage final : public QWidget {
   void arrange();
 
   BuildContext context_;
-  std::vector<LicensePackage> packages_;
+  std::vector<licenses::LicensePackage> packages_;
   QColor background_;
   QWidget* header_ = nullptr;
   QBoxLayout* body_ = nullptr;

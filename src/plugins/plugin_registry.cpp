@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "material/async/unhandled_error.h"
+#include "async/unhandled_error.h"
 
 namespace plugins {
 
@@ -13,8 +13,7 @@ void registerEach(std::span<const PluginEntry> entries, std::string_view listFil
       entry.registerWith();
     } catch (...) {
       try {
-        console << '`' << entry.name
-                << "` threw an error: " << material::describeError(std::current_exception())
+        console << '`' << entry.name << "` threw an error: " << async::describeError(std::current_exception())
                 << ". The app may not function as expected until you remove this plugin from " << listFileName
                 << std::endl;
       } catch (...) {  // a broken console must not stop the other registrations

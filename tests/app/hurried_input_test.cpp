@@ -19,13 +19,13 @@ namespace {
 class CountingLauncher final : public url_launcher::UrlLauncherPlatform {
  public:
   explicit CountingLauncher(int& count) : UrlLauncherPlatform(token()), count_(count) {}
-  material::Future<bool> canLaunch(const QString&) override {
+  async::Future<bool> canLaunch(const QString&) override {
     ++count_;
-    return material::makeReadyFuture(false);
+    return async::makeReadyFuture(false);
   }
-  material::Future<bool> launch(const QString&, url_launcher::LaunchMode) override {
+  async::Future<bool> launch(const QString&, url_launcher::LaunchMode) override {
     ADD_FAILURE() << "opened after a no";
-    return material::makeReadyFuture(false);
+    return async::makeReadyFuture(false);
   }
 
  private:

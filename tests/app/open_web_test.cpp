@@ -3,7 +3,7 @@
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
-#include "material/async/app_mailbox.h"
+#include "async/app_mailbox.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 namespace zelvar_test {
@@ -22,24 +22,22 @@ struct Request {
 // Records every request and answers each when the test says so.
 class RecordingLauncher final : public url_launcher::UrlLauncherPlatform {
  public:
-  RecordingLauncher(std::vector<Request>& log, std::deque<material::Promise<bool>>& pending)
+  RecordingLauncher(std::vector<Request>& log, std::deque<async::Promise<bool>>& pending)
       : UrlLauncherPlatform(token()), log_(log), pending_(pending) {}
 
-  material::Future<bool> canLaunch(const QString& url) override {
-    return record({Request::canLaunch, url, {}});
-  }
-  material::Future<bool> launch(const QString& url, LaunchMode mode) override {
+  async::Future<bool> canLaunch(const QString& url) override { return record({Request::canLaunch, url, {}}); }
+  async::Future<bool> launch(const QString& url, LaunchMode mode) override {
     return record({Request::launch, url, mode});
   }
 
  private:
-  material::Future<bool> record(Request request) {
+  async::Future<bool> record(Request request) {
     log_.push_back(std::move(request));
     pending_.emplace_back();
     return pending_.back().future();
   }
   std::vector<Request>& log_;
-  std::deque<material::Promise<bool>>& pending_;
+  std::deque<async::Promise<bool>>& pending_;
 };
 
 class OpenWebTest : public AppTest {
@@ -60,8 +58,8 @@ class OpenWebTest : public AppTest {
   // Answers the oldest open request.
   void answer(bool yes) { take().resolve(yes); }
   void fail() { take().reject(std::runtime_error("the launcher broke")); }
-  material::Promise<bool> take() {
-    material::Promise<bool> p = std::move(pending.front());
+  async::Promise<bool> take() {
+    async::Promise<bool> p = std::move(pending.front());
     pending.pop_front();
     return p;
   }
@@ -70,7 +68,7 @@ class OpenWebTest : public AppTest {
   // once they have all been delivered, and the handler has run on to its next request or end.
   void drain() {
     auto reached = std::make_shared<bool>(false);
-    ASSERT_TRUE(material::AppMailbox::ofApplication()->post([reached] { *reached = true; }));
+    ASSERT_TRUE(async::AppMailbox::ofApplication()->post([reached] { *reached = true; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return *reached; }, 3000));
   }
 
@@ -85,7 +83,7 @@ class OpenWebTest : public AppTest {
   const Request canOpen{Request::canLaunch, zelvar::platformUrl, {}};
   const Request open{Request::launch, zelvar::platformUrl, LaunchMode::externalApplication};
   std::vector<Request> log;
-  std::deque<material::Promise<bool>> pending;
+  std::deque<async::Promise<bool>> pending;
 };
 
 TEST_F(OpenWebTest, OpensOnlyAfterAYesAndDropsTheOpenAnswer) {

@@ -43,8 +43,8 @@ constexpr Outcome outcomes[] = {Outcome::opened, Outcome::notOpened, Outcome::ca
                                 Outcome::canOpenFails, Outcome::openFails};
 constexpr int outcomeCount = static_cast<int>(std::size(outcomes));
 
-material::Future<bool> failed() {
-  material::Promise<bool> promise;
+async::Future<bool> failed() {
+  async::Promise<bool> promise;
   promise.reject(std::runtime_error("the launcher broke"));
   return promise.future();
 }
@@ -56,32 +56,32 @@ class ImmediateLauncher final : public url_launcher::UrlLauncherPlatform {
  public:
   ImmediateLauncher() : UrlLauncherPlatform(token()) {}
 
-  material::Future<bool> canLaunch(const QString& url) override {
+  async::Future<bool> canLaunch(const QString& url) override {
     EXPECT_EQ(url, zelvar::platformUrl);
     const Outcome outcome = outcomes[canLaunchCalls++ % outcomeCount];
     switch (outcome) {
       case Outcome::cannotOpen:
-        return material::makeReadyFuture(false);
+        return async::makeReadyFuture(false);
       case Outcome::canOpenFails:
         return failed();
       default:
         plannedOpens_.push_back(outcome);
-        return material::makeReadyFuture(true);
+        return async::makeReadyFuture(true);
     }
   }
 
-  material::Future<bool> launch(const QString& url, LaunchMode mode) override {
+  async::Future<bool> launch(const QString& url, LaunchMode mode) override {
     EXPECT_EQ(url, zelvar::platformUrl);
     EXPECT_EQ(mode, LaunchMode::externalApplication);
     ++launchCalls;
     if (plannedOpens_.empty()) {
       ADD_FAILURE() << "an open request without a can-open answer of yes";
-      return material::makeReadyFuture(false);
+      return async::makeReadyFuture(false);
     }
     const Outcome outcome = plannedOpens_.front();
     plannedOpens_.pop_front();
     if (outcome == Outcome::openFails) return failed();
-    return material::makeReadyFuture(outcome == Outcome::opened);
+    return async::makeReadyFuture(outcome == Outcome::opened);
   }
 
   int canLaunchCalls = 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using material::LicensePackage;
+using licenses::LicensePackage;
 using material::LicensePage;
 
 class LicensePageTest : public ::testing::Test {

@@ -16,7 +16,7 @@ QObject* application() {
 }  // namespace
 
 PendingLaunch::PendingLaunch(QString address, std::chrono::milliseconds timeout)
-    : QObject(application()), address_(std::move(address)), mailbox_(material::AppMailbox::ofApplication()) {
+    : QObject(application()), address_(std::move(address)), mailbox_(async::AppMailbox::ofApplication()) {
   setObjectName(QStringLiteral("url_launcher.pending_launch"));
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "material/async/app_mailbox.h"
-#include "material/async/future.h"
+#include "async/app_mailbox.h"
+#include "async/future.h"
 
 namespace url_launcher {
 
@@ -39,7 +39,7 @@ class PendingLaunch final : public QObject {
   ~PendingLaunch() override;
 
   // The answer, to be taken once.
-  material::Future<bool> future() { return promise_.future(); }
+  async::Future<bool> future() { return promise_.future(); }
 
   // The system's answer; only the first counts.
   void settle(bool opened, std::exception_ptr failure = nullptr);
@@ -57,10 +57,10 @@ class PendingLaunch final : public QObject {
 
    private:
     friend class PendingLaunch;
-    Reply(std::shared_ptr<material::AppMailbox> mailbox, PendingLaunch* request,
+    Reply(std::shared_ptr<async::AppMailbox> mailbox, PendingLaunch* request,
           std::shared_ptr<const std::atomic<bool>> live)
         : mailbox_(std::move(mailbox)), request_(request), live_(std::move(live)) {}
-    std::shared_ptr<material::AppMailbox> mailbox_;
+    std::shared_ptr<async::AppMailbox> mailbox_;
     QPointer<PendingLaunch> request_;  // dereferenced on the UI thread only
     std::shared_ptr<const std::atomic<bool>> live_;
   };
@@ -70,9 +70,9 @@ class PendingLaunch final : public QObject {
   void end();
 
   QString address_;
-  std::shared_ptr<material::AppMailbox> mailbox_;
+  std::shared_ptr<async::AppMailbox> mailbox_;
   std::shared_ptr<std::atomic<bool>> live_ = std::make_shared<std::atomic<bool>>(true);
-  material::Promise<bool> promise_;
+  async::Promise<bool> promise_;
   QTimer timer_;
 };
 

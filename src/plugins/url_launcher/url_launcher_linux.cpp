@@ -107,13 +107,13 @@ void onLookedUp(GObject* file, GAsyncResult* result, gpointer data) {
 // address's content type, and, sandboxed, falls back to the portal; canLaunch asks the same,
 // cheapest first. The content type may take I/O to learn (gvfs asks the web server), so that
 // step is asynchronous like a launch.
-material::Future<bool> UrlLauncherLinux::lookUpHandler(const QByteArray& uri, const QByteArray& scheme) {
+async::Future<bool> UrlLauncherLinux::lookUpHandler(const QByteArray& uri, const QByteArray& scheme) {
   const Gio& g = *gio_;
   if (GAppInfo* handler = g.defaultForScheme(scheme.constData())) {
     g.objectUnref(handler);
-    return material::makeReadyFuture(true);
+    return async::makeReadyFuture(true);
   }
-  if (gioUsesPortal()) return material::makeReadyFuture(true);
+  if (gioUsesPortal()) return async::makeReadyFuture(true);
   auto* request = new PendingLaunch(QString::fromUtf8(uri), launchTimeout_);
   auto answer = request->future();
   try {
@@ -204,17 +204,17 @@ const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
   return *gio_;
 }
 
-material::Future<bool> UrlLauncherLinux::canLaunch(const QString& url) {
+async::Future<bool> UrlLauncherLinux::canLaunch(const QString& url) {
   try {
     const QUrl address = parseLaunchAddress(url);
     gio();
     return lookUpHandler(address.toEncoded(), address.scheme().toUtf8());
   } catch (...) {
-    return material::makeFailedFuture<bool>(std::current_exception());
+    return async::makeFailedFuture<bool>(std::current_exception());
   }
 }
 
-material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) {
+async::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) {
   try {
     QByteArray uri = parseLaunchAddress(url).toEncoded();
     const Gio& g = gio();
@@ -236,7 +236,7 @@ material::Future<bool> UrlLauncherLinux::launch(const QString& url, LaunchMode) 
         });
     return answer;
   } catch (...) {
-    return material::makeFailedFuture<bool>(std::current_exception());
+    return async::makeFailedFuture<bool>(std::current_exception());
   }
 }
 

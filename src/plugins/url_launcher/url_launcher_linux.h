@@ -31,9 +31,9 @@ class UrlLauncherLinux final : public UrlLauncherPlatform {
 
   // Yes exactly when launch() finds somewhere to send the address: the scheme's default
   // application, the application of the address's content type, or, sandboxed, the portal.
-  material::Future<bool> canLaunch(const QString& url) override;
+  async::Future<bool> canLaunch(const QString& url) override;
   // Opens the address in that application; no when there is none.
-  material::Future<bool> launch(const QString& url, LaunchMode mode) override;
+  async::Future<bool> launch(const QString& url, LaunchMode mode) override;
 
   // Makes a UrlLauncherLinux the active launcher (the plug-in list's registration).
   static void registerWith();
@@ -45,7 +45,7 @@ class UrlLauncherLinux final : public UrlLauncherPlatform {
   // GIO's functions, loaded on first use; throws when GIO cannot be loaded.
   const Gio& gio();
   // Whether GIO's launch would find somewhere to send `uri`.
-  material::Future<bool> lookUpHandler(const QByteArray& uri, const QByteArray& scheme);
+  async::Future<bool> lookUpHandler(const QByteArray& uri, const QByteArray& scheme);
 
   std::chrono::milliseconds launchTimeout_;
   std::unique_ptr<Gio> gio_;

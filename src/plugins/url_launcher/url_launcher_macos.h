@@ -18,9 +18,9 @@ class UrlLauncherMacos final : public UrlLauncherPlatform {
   explicit UrlLauncherMacos(std::chrono::milliseconds launchTimeout = defaultLaunchTimeout);
 
   // Yes when an application is registered to open the address.
-  material::Future<bool> canLaunch(const QString& url) override;
+  async::Future<bool> canLaunch(const QString& url) override;
   // Opens the address in that application; no when there is none.
-  material::Future<bool> launch(const QString& url, LaunchMode mode) override;
+  async::Future<bool> launch(const QString& url, LaunchMode mode) override;
 
   // Makes a UrlLauncherMacos the active launcher (the plug-in list's registration).
   static void registerWith();

@@ -28,33 +28,33 @@ NSURL* toNative(const QString& text) {
 UrlLauncherMacos::UrlLauncherMacos(std::chrono::milliseconds launchTimeout)
     : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout) {}
 
-material::Future<bool> UrlLauncherMacos::canLaunch(const QString& url) {
+async::Future<bool> UrlLauncherMacos::canLaunch(const QString& url) {
   @autoreleasepool {
     try {
       NSURL* app = [[NSWorkspace sharedWorkspace] URLForApplicationToOpenURL:toNative(url)];
-      return material::makeReadyFuture(app != nil);
+      return async::makeReadyFuture(app != nil);
     } catch (...) {
-      return material::makeFailedFuture<bool>(std::current_exception());
+      return async::makeFailedFuture<bool>(std::current_exception());
     }
   }
 }
 
-material::Future<bool> UrlLauncherMacos::launch(const QString& url, LaunchMode) {
+async::Future<bool> UrlLauncherMacos::launch(const QString& url, LaunchMode) {
   @autoreleasepool {
     NSURL* target = nil;
     try {
       target = toNative(url);
     } catch (...) {
-      return material::makeFailedFuture<bool>(std::current_exception());
+      return async::makeFailedFuture<bool>(std::current_exception());
     }
     NSWorkspace* workspace = [NSWorkspace sharedWorkspace];
-    if (![workspace URLForApplicationToOpenURL:target]) return material::makeReadyFuture(false);
+    if (![workspace URLForApplicationToOpenURL:target]) return async::makeReadyFuture(false);
     if (@available(macOS 10.15, *)) {
       PendingLaunch* request = nullptr;
       try {
         request = new PendingLaunch(url, launchTimeout_);
       } catch (...) {
-        return material::makeFailedFuture<bool>(std::current_exception());
+        return async::makeFailedFuture<bool>(std::current_exception());
       }
       auto answer = request->future();
       const PendingLaunch::Reply reply = request->reply();
@@ -74,7 +74,7 @@ material::Future<bool> UrlLauncherMacos::launch(const QString& url, LaunchMode) 
           }];
       return answer;
     }
-    return material::makeFailedFuture<bool>(
+    return async::makeFailedFuture<bool>(
         std::runtime_error("Opening \"" + url.toStdString() + "\" needs macOS 10.15 or later"));
   }
 }

@@ -17,16 +17,16 @@ class DefaultUrlLauncher final : public UrlLauncherPlatform {
  public:
   explicit DefaultUrlLauncher(const void* token) : UrlLauncherPlatform(token) {}
 
-  material::Future<bool> canLaunch(const QString& url) override {
+  async::Future<bool> canLaunch(const QString& url) override {
     return fail("cannot check whether \"" + url.toStdString() + "\" can be opened");
   }
-  material::Future<bool> launch(const QString& url, LaunchMode) override {
+  async::Future<bool> launch(const QString& url, LaunchMode) override {
     return fail("cannot open \"" + url.toStdString() + "\"");
   }
 
  private:
-  static material::Future<bool> fail(const std::string& what) {
-    return material::makeFailedFuture<bool>(
+  static async::Future<bool> fail(const std::string& what) {
+    return async::makeFailedFuture<bool>(
         std::runtime_error("No URL launcher implementation is registered: " + what));
   }
 };

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "material/async/future.h"
+#include "async/future.h"
 
 namespace url_launcher {
 
@@ -29,10 +29,10 @@ class UrlLauncherPlatform {
   UrlLauncherPlatform& operator=(const UrlLauncherPlatform&) = delete;
 
   // Whether the system has an application that opens `url`.
-  virtual material::Future<bool> canLaunch(const QString& url) = 0;
+  virtual async::Future<bool> canLaunch(const QString& url) = 0;
   // Opens `url`; answers whether it was opened. A system that stays silent fails it after
   // defaultLaunchTimeout.
-  virtual material::Future<bool> launch(const QString& url, LaunchMode mode) = 0;
+  virtual async::Future<bool> launch(const QString& url, LaunchMode mode) = 0;
 
   // The active launcher: a built-in default that fails every request, until setInstance
   // replaces it. Kept by the QCoreApplication, so it needs one (throws std::logic_error).

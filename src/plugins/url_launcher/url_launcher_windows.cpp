@@ -21,25 +21,25 @@ namespace url_launcher {
 UrlLauncherWindows::UrlLauncherWindows(std::chrono::milliseconds launchTimeout)
     : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout) {}
 
-material::Future<bool> UrlLauncherWindows::canLaunch(const QString& url) {
+async::Future<bool> UrlLauncherWindows::canLaunch(const QString& url) {
   try {
     const std::wstring scheme = parseLaunchAddress(url).scheme().toStdWString();
     DWORD length = 0;
     // Without a buffer a found command answers S_FALSE and its length.
     const HRESULT found =
         AssocQueryStringW(ASSOCF_IS_PROTOCOL, ASSOCSTR_COMMAND, scheme.c_str(), nullptr, nullptr, &length);
-    return material::makeReadyFuture(SUCCEEDED(found) && length > 0);
+    return async::makeReadyFuture(SUCCEEDED(found) && length > 0);
   } catch (...) {
-    return material::makeFailedFuture<bool>(std::current_exception());
+    return async::makeFailedFuture<bool>(std::current_exception());
   }
 }
 
-material::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode) {
+async::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode) {
   std::wstring target;
   try {
     target = parseLaunchAddress(url).toString(QUrl::FullyEncoded).toStdWString();
   } catch (...) {
-    return material::makeFailedFuture<bool>(std::current_exception());
+    return async::makeFailedFuture<bool>(std::current_exception());
   }
   try {
     auto* request = new PendingLaunch(url, launchTimeout_);
@@ -66,7 +66,7 @@ material::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode
     }
     return answer;
   } catch (...) {
-    return material::makeFailedFuture<bool>(std::current_exception());
+    return async::makeFailedFuture<bool>(std::current_exception());
   }
 }
 

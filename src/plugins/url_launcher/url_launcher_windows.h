@@ -19,9 +19,9 @@ class UrlLauncherWindows final : public UrlLauncherPlatform {
   explicit UrlLauncherWindows(std::chrono::milliseconds launchTimeout = defaultLaunchTimeout);
 
   // Yes when a command is registered for the address's scheme.
-  material::Future<bool> canLaunch(const QString& url) override;
+  async::Future<bool> canLaunch(const QString& url) override;
   // Opens the address with that command; no when there is none.
-  material::Future<bool> launch(const QString& url, LaunchMode mode) override;
+  async::Future<bool> launch(const QString& url, LaunchMode mode) override;
 
   // Makes a UrlLauncherWindows the active launcher (the plug-in list's registration).
   static void registerWith();

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <QtTest/QTest>
 
-#include "material/async/future.h"
-#include "material/async/task.h"
-#include "material/async/unhandled_error.h"
+#include "async/future.h"
+#include "async/task.h"
+#include "async/unhandled_error.h"
 
 // What a request answered, as a test sees it once the event loop has delivered it.
 template <typename T>
@@ -23,11 +23,11 @@ struct Answer {
 
 namespace answer_detail {
 template <typename T>
-material::Task collect(material::Future<T> future, std::shared_ptr<Answer<T>> answer) {
+async::Task collect(async::Future<T> future, std::shared_ptr<Answer<T>> answer) {
   try {
     answer->value = co_await future;
   } catch (...) {
-    answer->error = material::describeError(std::current_exception());
+    answer->error = async::describeError(std::current_exception());
   }
   answer->arrived = true;
 }
@@ -37,8 +37,7 @@ material::Task collect(material::Future<T> future, std::shared_ptr<Answer<T>> an
 // so a lost answer fails the test instead of hanging it). Answers must never arrive inside
 // the request itself.
 template <typename T>
-Answer<T> awaitAnswer(material::Future<T> future,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+Answer<T> awaitAnswer(async::Future<T> future, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
   auto answer = std::make_shared<Answer<T>>();
   answer_detail::collect(std::move(future), answer);
   EXPECT_FALSE(answer->arrived) << "the answer arrived inside the request, not through the event loop";

@@ -58,7 +58,7 @@ TEST(PendingLaunch, WorkerAnswerArrivesOnTheUiThread) {
     }).join();
 
     auto answer = std::make_shared<Answer<bool>>();
-    [](material::Future<bool> f, std::shared_ptr<Answer<bool>> out, QThread*& thread) -> material::Task {
+    [](async::Future<bool> f, std::shared_ptr<Answer<bool>> out, QThread*& thread) -> async::Task {
       try {
         out->value = co_await f;
       } catch (const std::exception& e) {

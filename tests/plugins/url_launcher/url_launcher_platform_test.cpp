@@ -27,10 +27,8 @@ constexpr char refusedText[] =
 class ForeignLauncher final : public UrlLauncherPlatform {
  public:
   ForeignLauncher() : UrlLauncherPlatform(&ownToken) {}
-  material::Future<bool> canLaunch(const QString&) override { return material::makeReadyFuture(true); }
-  material::Future<bool> launch(const QString&, LaunchMode) override {
-    return material::makeReadyFuture(true);
-  }
+  async::Future<bool> canLaunch(const QString&) override { return async::makeReadyFuture(true); }
+  async::Future<bool> launch(const QString&, LaunchMode) override { return async::makeReadyFuture(true); }
 
  private:
   static constexpr char ownToken = 0;
@@ -40,10 +38,8 @@ class ForeignLauncher final : public UrlLauncherPlatform {
 class DroppingLauncher final : public UrlLauncherPlatform {
  public:
   DroppingLauncher() : UrlLauncherPlatform(token()) {}
-  material::Future<bool> canLaunch(const QString&) override { return material::Promise<bool>().future(); }
-  material::Future<bool> launch(const QString&, LaunchMode) override {
-    return material::Promise<bool>().future();
-  }
+  async::Future<bool> canLaunch(const QString&) override { return async::Promise<bool>().future(); }
+  async::Future<bool> launch(const QString&, LaunchMode) override { return async::Promise<bool>().future(); }
 };
 
 // Qt's diagnostic lines, collected while alive.
@@ -118,7 +114,7 @@ TEST(UrlLauncherRun, DroppedRequestEndsTheRunWithAFailure) {
   CapturedMessages messages;
   auto alive = std::make_shared<int>(0);
   std::weak_ptr<int> frame = alive;
-  [](DroppingLauncher& l, std::shared_ptr<int>) -> material::Task {
+  [](DroppingLauncher& l, std::shared_ptr<int>) -> async::Task {
     if (co_await l.canLaunch("https://zelvar.uz"))
       co_await l.launch("https://zelvar.uz", LaunchMode::externalApplication);
   }(launcher, std::move(alive));

@@ -13,8 +13,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "material/async/future.h"
-#include "material/async/task.h"
+#include "async/future.h"
+#include "async/task.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ struct WaitingRun {
   std::weak_ptr<int> frame;
 };
 
-material::Task await(material::Future<int> future, std::optional<int>* out, std::shared_ptr<int>) {
+async::Task await(async::Future<int> future, std::optional<int>* out, std::shared_ptr<int>) {
   *out = co_await future;
 }
 
-WaitingRun start(material::Future<int> future) {
+WaitingRun start(async::Future<int> future) {
   WaitingRun run;
   auto token = std::make_shared<int>(0);
   run.frame = token;
@@ -46,9 +46,9 @@ std::unique_ptr<QCoreApplication> makeApp() {
 
 TEST(FutureLifetime, WithoutAnApplicationNoRunIsLeftSuspended) {
   ASSERT_EQ(QCoreApplication::instance(), nullptr);
-  material::Promise<int> dropped;
+  async::Promise<int> dropped;
   const WaitingRun unanswered = start(dropped.future());
-  const WaitingRun ready = start(material::makeReadyFuture(3));
+  const WaitingRun ready = start(async::makeReadyFuture(3));
   EXPECT_TRUE(unanswered.frame.expired());
   EXPECT_TRUE(ready.frame.expired());
 }
@@ -57,19 +57,18 @@ TEST(FutureLifetime, TheApplicationsEndDestroysEveryRunStillWaiting) {
   struct Case {
     const char* name;
     // Given the app's promise, what happens before the application object is destroyed.
-    void (*beforeEnd)(material::Promise<int>&);
+    void (*beforeEnd)(async::Promise<int>&);
   };
   const Case cases[] = {
-      {"pending, dropped after the end", [](material::Promise<int>&) {}},
-      {"answer posted, never delivered", [](material::Promise<int>& p) { p.resolve(1); }},
-      {"failure posted, never delivered",
-       [](material::Promise<int>& p) { p.reject(std::runtime_error("x")); }},
-      {"dropped, never delivered", [](material::Promise<int>& p) { auto gone = std::move(p); }},
+      {"pending, dropped after the end", [](async::Promise<int>&) {}},
+      {"answer posted, never delivered", [](async::Promise<int>& p) { p.resolve(1); }},
+      {"failure posted, never delivered", [](async::Promise<int>& p) { p.reject(std::runtime_error("x")); }},
+      {"dropped, never delivered", [](async::Promise<int>& p) { auto gone = std::move(p); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto app = makeApp();
-    auto promise = std::make_unique<material::Promise<int>>();
+    auto promise = std::make_unique<async::Promise<int>>();
     const WaitingRun run = start(promise->future());
     c.beforeEnd(*promise);
     EXPECT_FALSE(run.frame.expired());
@@ -78,7 +77,7 @@ TEST(FutureLifetime, TheApplicationsEndDestroysEveryRunStillWaiting) {
     EXPECT_EQ(*run.resumedWith, std::nullopt);
     promise.reset();  // after the application: nothing to deliver to, nothing to crash
     // A run that starts waiting after the end has nobody to answer it either.
-    material::Promise<int> late;
+    async::Promise<int> late;
     EXPECT_TRUE(start(late.future()).frame.expired());
   }
 }
@@ -88,7 +87,7 @@ TEST(FutureLifetime, TheApplicationsEndDestroysEveryRunStillWaiting) {
 TEST(FutureLifetime, AWorkerSettlingWhileTheApplicationEnds) {
   constexpr int count = 200;
   auto app = makeApp();
-  std::vector<material::Promise<int>> promises(count);
+  std::vector<async::Promise<int>> promises(count);
   std::vector<WaitingRun> runs;
   runs.reserve(promises.size());
   for (auto& promise : promises) runs.push_back(start(promise.future()));

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "material/async/app_mailbox.h"
+#include "async/app_mailbox.h"
 
-namespace material {
+namespace async {
 
 // The failure a Future carries when its Promise was dropped without an answer.
 class AbandonedRequest : public std::runtime_error {
@@ -221,4 +221,4 @@ Future<T> makeFailedFuture(E error) {
   return future;
 }
 
-}  // namespace material
+}  // namespace async

@@ -1,4 +1,4 @@
-#include "material/licenses/license_registry.h"
+#include "licenses/license_registry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace material {
+namespace licenses {
 namespace {
 
 using ::testing::ElementsAre;
@@ -209,4 +209,4 @@ TEST(LicenseRegistryTest, LoadsThePackedNoticesAsLicenceTexts) {
 }
 
 }  // namespace
-}  // namespace material
+}  // namespace licenses

@@ -3,9 +3,9 @@
 #include <coroutine>
 #include <exception>
 
-#include "material/async/unhandled_error.h"
+#include "async/unhandled_error.h"
 
-namespace material {
+namespace async {
 
 // A run that nobody waits on: it starts at once, lives until its last co_await has
 // answered, and hands a failure that ends it to the toolkit's unhandled-error report.
@@ -20,4 +20,4 @@ class Task {
   };
 };
 
-}  // namespace material
+}  // namespace async

@@ -1,4 +1,4 @@
-#include "material/async/app_mailbox.h"
+#include "async/app_mailbox.h"
 
 #include <utility>
 
@@ -6,10 +6,10 @@
 #include <QEvent>
 #include <QObject>
 
-namespace material {
+namespace async {
 namespace {
 
-constexpr char relayName[] = "material.async.mailbox";
+constexpr char relayName[] = "async.mailbox";
 
 // One piece of posted work; deleting it unrun (as Qt does with events still queued for an
 // object it destroys) just drops it.
@@ -93,4 +93,4 @@ void AppMailbox::close() noexcept {
   }
 }
 
-}  // namespace material
+}  // namespace async

@@ -7,7 +7,7 @@
 
 class QObject;
 
-namespace material {
+namespace async {
 
 // A run suspended on the UI thread that the application's end must not leave behind.
 class Waiter {
@@ -57,4 +57,4 @@ class AppMailbox {
   std::unordered_set<Waiter*> waiters_;
 };
 
-}  // namespace material
+}  // namespace async

@@ -1,8 +1,8 @@
-#include "material/async/unhandled_error.h"
+#include "async/unhandled_error.h"
 
 #include <QtGlobal>
 
-namespace material {
+namespace async {
 
 std::string describeError(const std::exception_ptr& error) {
   if (!error) return "no error";
@@ -26,4 +26,4 @@ void reportUnhandledError(const std::exception_ptr& error) noexcept {
   }
 }
 
-}  // namespace material
+}  // namespace async

@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <vector>
 
-#include "material/licenses/debian_copyright.h"
+#include "licenses/debian_copyright.h"
 
-namespace material {
+namespace licenses {
 
 // A software package the application carries, with each distinct licence text its notices hold.
 struct LicensePackage {
@@ -31,4 +31,4 @@ class LicenseRegistry {
   static std::vector<LicensePackage> load(const QString& root = QStringLiteral(":/licenses"));
 };
 
-}  // namespace material
+}  // namespace licenses

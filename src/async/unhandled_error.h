@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace material {
+namespace async {
 
 // The text form of a caught failure: what() for standard exceptions, a fixed text otherwise.
 std::string describeError(const std::exception_ptr& error);
@@ -23,4 +23,4 @@ void runGuarded(F&& handler) noexcept {
   }
 }
 
-}  // namespace material
+}  // namespace async

@@ -1,9 +1,9 @@
-#include "material/licenses/debian_copyright.h"
+#include "licenses/debian_copyright.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace material {
+namespace licenses {
 namespace {
 
 using ::testing::ElementsAre;
@@ -168,4 +168,4 @@ TEST(DebianCopyrightTest, ReportsAMalformedParagraphInsteadOfGuessing) {
 }
 
 }  // namespace
-}  // namespace material
+}  // namespace licenses

@@ -1,4 +1,4 @@
-#include "material/licenses/license_registry.h"
+#include "licenses/license_registry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <QStringDecoder>
 #include <QtGlobal>
 
-namespace material {
+namespace licenses {
 
 namespace {
 
@@ -185,4 +185,4 @@ std::vector<LicensePackage> LicenseRegistry::load(const QString& root) {
   return packages;
 }
 
-}  // namespace material
+}  // namespace licenses

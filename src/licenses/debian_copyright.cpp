@@ -1,10 +1,10 @@
-#include "material/licenses/debian_copyright.h"
+#include "licenses/debian_copyright.h"
 
 #include <QRegularExpression>
 #include <map>
 #include <optional>
 
-namespace material {
+namespace licenses {
 
 namespace {
 
@@ -283,4 +283,4 @@ DebianCopyright::Result DebianCopyright::parse(const QString& notice) {
   return {.licenses = std::move(licenses)};
 }
 
-}  // namespace material
+}  // namespace licenses

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace material {
+namespace licenses {
 
 // One licence text of a package: its short name, what it covers and the text itself.
 struct LicenseText {
@@ -32,4 +32,4 @@ class DebianCopyright {
   static QStringList licenseNames(const QString& expression);
 };
 
-}  // namespace material
+}  // namespace licenses

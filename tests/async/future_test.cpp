@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QThread>
 
-#include "material/async/future.h"
-#include "material/async/task.h"
+#include "async/future.h"
+#include "async/task.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Outcome {
   bool done = false;
 };
 
-material::Task awaitInto(material::Future<int> future, Outcome& out) {
+async::Task awaitInto(async::Future<int> future, Outcome& out) {
   try {
     out.value = co_await future;
   } catch (const std::exception& e) {
@@ -33,7 +33,7 @@ material::Task awaitInto(material::Future<int> future, Outcome& out) {
 TEST(FutureTest, AnswersArriveLaterOnTheUiThreadWhateverThreadSettlesThem) {
   struct Case {
     const char* name;
-    std::function<void(material::Promise<int>&)> settle;
+    std::function<void(async::Promise<int>&)> settle;
     std::optional<int> value;
     std::string error;
   };
@@ -52,7 +52,7 @@ TEST(FutureTest, AnswersArriveLaterOnTheUiThreadWhateverThreadSettlesThem) {
        1, ""},
   };
   for (const Case& c : cases) {
-    material::Promise<int> promise;
+    async::Promise<int> promise;
     Outcome out;
     awaitInto(promise.future(), out);
     c.settle(promise);
@@ -65,25 +65,25 @@ TEST(FutureTest, AnswersArriveLaterOnTheUiThreadWhateverThreadSettlesThem) {
 }
 
 TEST(FutureTest, AFutureTakenAfterSettlingStillCarriesTheAnswer) {
-  material::Promise<int> promise;
+  async::Promise<int> promise;
   promise.reject(std::runtime_error("broke"));
   Outcome out;
   awaitInto(promise.future(), out);
   ASSERT_TRUE(QTest::qWaitFor([&] { return out.done; }, 1000));
   EXPECT_EQ(out.error, "broke");
-  material::Promise<int> moved = std::move(promise);
+  async::Promise<int> moved = std::move(promise);
   EXPECT_THROW(promise.future(), std::logic_error);  // NOLINT(bugprone-use-after-move)
 }
 
-static_assert(!std::is_copy_constructible_v<material::Future<int>>, "a Future has one waiter");
+static_assert(!std::is_copy_constructible_v<async::Future<int>>, "a Future has one waiter");
 
 TEST(FutureTest, AFutureIsAwaitedOnceAndTakenOnce) {
-  material::Promise<int> promise;
+  async::Promise<int> promise;
   auto future = promise.future();
   EXPECT_THROW(promise.future(), std::logic_error);
   Outcome first;
   Outcome second;
-  [](material::Future<int> f, Outcome& a, Outcome& b) -> material::Task {
+  [](async::Future<int> f, Outcome& a, Outcome& b) -> async::Task {
     a.value = co_await f;
     a.done = true;
     try {
@@ -103,10 +103,10 @@ TEST(FutureTest, AFutureIsAwaitedOnceAndTakenOnce) {
 // A request whose outcome nobody can know ends its run there: not resumed, no failure, and
 // the frame (with everything it holds) is gone.
 TEST(FutureTest, EndingARequestUnansweredDestroysTheWaitingRun) {
-  material::Promise<int> promise;
+  async::Promise<int> promise;
   auto held = std::make_shared<Outcome>();
   std::weak_ptr<Outcome> frame = held;
-  [](material::Future<int> f, std::shared_ptr<Outcome> out) -> material::Task {
+  [](async::Future<int> f, std::shared_ptr<Outcome> out) -> async::Task {
     out->value = co_await f;
     out->done = true;
   }(promise.future(), std::move(held));
