@@ -12,11 +12,14 @@
 
 #include "about_tour.h"
 #include "frame_report.h"
-#include "host_application.h"
-#include "host_window.h"
+#include "host/host_application.h"
+#include "host/host_window.h"
 #include "material/binding.h"
 
 namespace {
+
+using zelvar::host::HostWindow;
+using zelvar::host::runHost;
 
 QStringList tourSteps(std::string_view option) {
   if (option == "--tour=about") return {"aboutButton", "closeButton"};

@@ -1,17 +1,19 @@
-#include "host_application.h"
+#include "host/host_application.h"
 
 #include <optional>
 
 #include <QApplication>
 
 #include "app/main.h"
-#include "host_window.h"
+#include "host/host_window.h"
+#include "host/platform_start_guard.h"
+#include "host/single_instance.h"
+#include "host/window_activation.h"
 #include "identity/app_identity.h"
 #include "material/binding.h"
-#include "platform_start_guard.h"
 #include "plugins/generated_plugin_registrant.h"
-#include "single_instance.h"
-#include "window_activation.h"
+
+namespace zelvar::host {
 
 int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prepare) {
   // Qt takes options of its own from the arguments (-platform, -stylesheet, -geometry, …); the
@@ -46,3 +48,5 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   if (prepare) prepare(window);
   return QApplication::exec();
 }
+
+}  // namespace zelvar::host

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace zelvar::host {
+
 class HostWindow;
 
 // Runs the desktop host: the application object, its identity and its one window, the
@@ -11,3 +13,5 @@ class HostWindow;
 // without a usable display the process ends with one line on stderr and a non-zero status.
 // Runs on the process's main thread.
 int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prepare = {});
+
+}  // namespace zelvar::host

@@ -1,4 +1,4 @@
-#include "host_window.h"
+#include "host/host_window.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "material/vector/vector_icon.h"
+
+namespace zelvar::host {
 
 namespace {
 
@@ -83,3 +85,5 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace zelvar::host

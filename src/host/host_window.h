@@ -6,6 +6,8 @@
 
 #include "material/host_view.h"
 
+namespace zelvar::host {
+
 // The desktop host's one window: it shows the toolkit's content, takes the application's
 // label as its title, and keeps the overlay style it was given (desktops have no status bar
 // to apply it to). Ctrl+Q quits the program and Ctrl+W closes the window, whatever page is
@@ -38,3 +40,5 @@ class HostWindow final : public QWidget, public material::HostView {
   std::optional<material::SystemOverlayStyle> overlayStyle_;
   bool frameSeen_ = false;
 };
+
+}  // namespace zelvar::host

@@ -1,3 +1,3 @@
-#include "host_application.h"
+#include "host/host_application.h"
 
-int main(int argc, char** argv) { return runHost(argc, argv); }
+int main(int argc, char** argv) { return zelvar::host::runHost(argc, argv); }

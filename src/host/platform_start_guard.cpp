@@ -1,8 +1,10 @@
-#include "platform_start_guard.h"
+#include "host/platform_start_guard.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+namespace zelvar::host {
 
 namespace {
 
@@ -47,3 +49,5 @@ void PlatformStartGuard::handle(QtMsgType type, const QMessageLogContext& contex
   const std::lock_guard lock(activeMutex);
   if (active) active->held_.push_back({type, QByteArray(context.category ? context.category : ""), message});
 }
+
+}  // namespace zelvar::host

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace zelvar::host {
+
 // Holds Qt's messages back while the application object is made. When no platform plug-in can
 // be opened (no display), Qt reports a fatal error and aborts; the guard prints one clear line
 // instead and ends the process with `noDisplayStatus`, which is not a crash. Otherwise the held
@@ -31,3 +33,5 @@ class PlatformStartGuard {
   QtMessageHandler previous_ = nullptr;
   std::vector<Held> held_;
 };
+
+}  // namespace zelvar::host

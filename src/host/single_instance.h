@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+namespace zelvar::host {
+
 // One window per user session. The first start claims the program's name on the session bus and
 // takes activation requests there (org.freedesktop.Application); a later start hands the first
 // its activation token and ends. Before that, it checks that the bus answers at all: a bus that
@@ -52,3 +54,5 @@ class SingleInstance final : public QObject {
   struct Claim;
   std::shared_ptr<Claim> claim_;
 };
+
+}  // namespace zelvar::host

@@ -1,4 +1,4 @@
-#include "single_instance.h"
+#include "host/single_instance.h"
 
 #include <dbus/dbus.h>
 
@@ -13,6 +13,8 @@
 #include <QtGlobal>
 
 #include "identity/app_identity.h"
+
+namespace zelvar::host {
 
 namespace {
 
@@ -190,3 +192,5 @@ void SingleInstance::ActivateAction(const QString& name, const QVariantList& par
   Q_UNUSED(parameter);
   Activate(platformData);
 }
+
+}  // namespace zelvar::host

@@ -1,4 +1,6 @@
-#include "single_instance.h"
+#include "host/single_instance.h"
+
+namespace zelvar::host {
 
 // No session bus on this system: every start runs on its own.
 struct SingleInstance::Claim {};
@@ -24,3 +26,5 @@ void SingleInstance::ActivateAction(const QString& name, const QVariantList& par
   Q_UNUSED(parameter);
   Activate(platformData);
 }
+
+}  // namespace zelvar::host

@@ -1,4 +1,4 @@
-#include "window_activation.h"
+#include "host/window_activation.h"
 
 #include <xcb/xcb.h>
 
@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QWidget>
+
+namespace zelvar::host {
 
 namespace {
 
@@ -89,3 +91,5 @@ void activateWindow(QWidget& window, const QString& token) {
     qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
   window.activateWindow();
 }
+
+}  // namespace zelvar::host

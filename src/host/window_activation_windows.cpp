@@ -1,6 +1,8 @@
-#include "window_activation.h"
+#include "host/window_activation.h"
 
 #include <QWidget>
+
+namespace zelvar::host {
 
 void activateWindow(QWidget& window, const QString& token) {
   Q_UNUSED(token);  // only Linux desktops hand one over
@@ -9,3 +11,5 @@ void activateWindow(QWidget& window, const QString& token) {
   window.raise();
   window.activateWindow();
 }
+
+}  // namespace zelvar::host

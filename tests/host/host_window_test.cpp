@@ -7,13 +7,15 @@
 
 #include "app/app_constants.h"
 #include "app/main.h"
-#include "host_window.h"
+#include "host/host_window.h"
 #include "material/binding.h"
 #include "material/navigator.h"
 #include "material/shell_view.h"
 #include "support/test_host.h"
 
 namespace {
+
+using zelvar::host::HostWindow;
 
 // On a real X server: the host's window receives the shell, its label and the overlay
 // style, and reports its first frame once the content has been drawn.

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_constants.h"
-#include "host_application.h"
-#include "host_window.h"
+#include "host/host_application.h"
+#include "host/host_window.h"
 #include "material/navigator.h"
 #include "material/shell_view.h"
 #include "support/desktop_sandbox.h"
@@ -22,6 +22,8 @@
 
 namespace {
 
+using zelvar::host::HostWindow;
+using zelvar::host::runHost;
 using Clock = std::chrono::steady_clock;
 
 const DesktopSandbox* theSandbox = nullptr;
