@@ -7,7 +7,7 @@
 #include "app/main.h"
 #include "host_window.h"
 #include "identity/app_identity.h"
-#include "material/binding.h"
+#include "material/shell/binding.h"
 #include "platform_start_guard.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "single_instance.h"

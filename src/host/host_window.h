@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "material/host_view.h"
+#include "material/shell/host_view.h"
 
 // The desktop host's one window: it shows the toolkit's content, takes the application's
 // label as its title, and keeps the overlay style it was given (desktops have no status bar
