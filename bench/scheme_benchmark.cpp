@@ -17,11 +17,11 @@ BENCHMARK(BM_BrandColorScheme)->Unit(benchmark::kMicrosecond);
 
 // A spread of seeds, so no one hue's easy or hard path decides the figure.
 void BM_VariedSeedScheme(benchmark::State& state) {
-  constexpr std::array<material::color::Argb, 8> kSeeds{0xFF0B63F6, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
-                                                        0xFF808080, 0xFF6750A4, 0xFF0A0014, 0xFFFFF0F5};
+  constexpr std::array<material::color::Argb, 8> seeds{0xFF0B63F6, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                                                       0xFF808080, 0xFF6750A4, 0xFF0A0014, 0xFFFFF0F5};
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(material::color::tonalSpotLightScheme(kSeeds[i++ % kSeeds.size()]));
+    benchmark::DoNotOptimize(material::color::tonalSpotLightScheme(seeds[i++ % seeds.size()]));
   }
 }
 BENCHMARK(BM_VariedSeedScheme)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@ namespace licenses {
 
 namespace {
 
-constexpr qint64 kMaxIndexBytes = qint64{1024} * 1024;
+constexpr qint64 maxIndexBytes = qint64{1024} * 1024;
 
 struct ReadResult {
   QByteArray bytes;
@@ -62,7 +62,7 @@ Notice readNotice(const QString& root, const QString& fileName) {
   if (!isPlainFileName(fileName)) {
     return {.error = QStringLiteral("The index names an invalid license file \"%1\".").arg(fileName)};
   }
-  const ReadResult read = readRegularFile(root + fileName, LicenseRegistry::kMaxNoticeBytes);
+  const ReadResult read = readRegularFile(root + fileName, LicenseRegistry::maxNoticeBytes);
   if (!read.error.isEmpty()) {
     return {.error = QStringLiteral("The license text %1 could not be read: %2.").arg(fileName, read.error)};
   }
@@ -161,7 +161,7 @@ std::vector<LicensePackage> indexError(const QString& message) {
 std::vector<LicensePackage> LicenseRegistry::load(const QString& root) {
   const QString dir = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
   const QString indexPath = dir + QLatin1String("index.json");
-  const ReadResult read = readRegularFile(indexPath, kMaxIndexBytes);
+  const ReadResult read = readRegularFile(indexPath, maxIndexBytes);
   if (!read.error.isEmpty()) {
     return indexError(
         QStringLiteral("The list of license notices %1 could not be read: %2.").arg(indexPath, read.error));

@@ -26,7 +26,7 @@ struct LicensePackage {
 class LicenseRegistry {
  public:
   // Notices larger than this are refused rather than loaded whole.
-  static constexpr qint64 kMaxNoticeBytes = qint64{8} * 1024 * 1024;
+  static constexpr qint64 maxNoticeBytes = qint64{8} * 1024 * 1024;
 
   static std::vector<LicensePackage> load(const QString& root = QStringLiteral(":/licenses"));
 };

@@ -21,7 +21,7 @@ std::vector<std::string> strs(const QStringList& list) {
 // Header with Debian-only fields, two Files paragraphs sharing a licence (one naming it in
 // other case), an "or" and a "with ... exception" expression, a licence given in its Files
 // paragraph, stand-alone texts with " ." lines and indentation, and one text no file names.
-constexpr char kNotice[] = R"(Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+constexpr char fullNotice[] = R"(Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: demo
 Files-Excluded: tests/secret
                 docs/nonfree
@@ -67,8 +67,8 @@ License: Unused
 )";
 
 TEST(DebianCopyrightTest, ReadsOneEntryPerDistinctLicenceText) {
-  ASSERT_TRUE(DebianCopyright::isMachineReadable(kNotice));
-  const DebianCopyright::Result result = DebianCopyright::parse(kNotice);
+  ASSERT_TRUE(DebianCopyright::isMachineReadable(fullNotice));
+  const DebianCopyright::Result result = DebianCopyright::parse(fullNotice);
 
   ASSERT_THAT(str(result.problem), IsEmpty());
   ASSERT_THAT(result.licenses, SizeIs(5));
@@ -131,7 +131,7 @@ TEST(DebianCopyrightTest, SplitsLicenceExpressions) {
 
 TEST(DebianCopyrightTest, TellsTheFormatFromFreeProse) {
   const std::vector<std::pair<const char*, bool>> cases = {
-      {kNotice, true},
+      {fullNotice, true},
       {"\n# comment\nUpstream-Name: wayland\nSource: x\n\nFiles: *\nCopyright: A\nLicense: X11\n", true},
       {"This is the Debian prepackaged version of the GNU C Library.\n\nFiles: none\n", false},
       {"\n                                 Apache License\n  Version 2.0, January 2004\n", false},

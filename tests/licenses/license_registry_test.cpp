@@ -49,7 +49,7 @@ std::vector<std::string> namesOf(const LicensePackage& package) {
   return names;
 }
 
-constexpr char kMachineReadable[] =
+constexpr char machineReadable[] =
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "\n"
     "Files: *\n"
@@ -79,7 +79,7 @@ TEST(LicenseRegistryTest, ReadsEachNoticeAsItsLicencesAndReportsEachBadOneInItsP
       {"good-1.txt", "Copyright \xc2\xa9 2024 Someone\r\nPermission is granted.\r\n"},
       {"good-1-again.txt", "Copyright \xc2\xa9 2024 Someone\nPermission is granted.\n"},
       {"good-2.txt", "\xef\xbb\xbf\n  Second License\n\nText"},
-      {"debian.txt", kMachineReadable},
+      {"debian.txt", machineReadable},
       {"broken.txt",
        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\n"
        "Files: *\nCopyright: 2020 Someone\n\nLicense: MIT\n MIT text\n"},

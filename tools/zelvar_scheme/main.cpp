@@ -14,7 +14,7 @@ namespace {
 using material::color::Argb;
 using zelvar::scheme_tool::formatArgb;
 
-constexpr const char* kUsage =
+constexpr const char* usage =
     "usage: zelvar-scheme SEED...\n"
     "Prints the Material 3 light tonal-spot colour scheme (standard contrast) of each seed\n"
     "as one JSON object. A seed is 0xAARRGGBB, AARRGGBB, #RRGGBB or #AARRGGBB.\n";
@@ -24,10 +24,10 @@ std::string schemesJson(const std::vector<Argb>& seeds) {
   for (std::size_t s = 0; s < seeds.size(); ++s) {
     const material::color::ColorScheme scheme = material::color::tonalSpotLightScheme(seeds[s]);
     out += "  \"" + formatArgb(seeds[s]) + "\": {\n";
-    for (std::size_t i = 0; i < material::color::kSchemeRoles.size(); ++i) {
-      const auto& role = material::color::kSchemeRoles[i];
+    for (std::size_t i = 0; i < material::color::schemeRoles.size(); ++i) {
+      const auto& role = material::color::schemeRoles[i];
       out += "    \"" + std::string(role.name) + "\": \"" + formatArgb(scheme.*role.member) + "\"";
-      out += i + 1 < material::color::kSchemeRoles.size() ? ",\n" : "\n";
+      out += i + 1 < material::color::schemeRoles.size() ? ",\n" : "\n";
     }
     out += s + 1 < seeds.size() ? "  },\n" : "  }\n";
   }
@@ -39,12 +39,12 @@ std::string schemesJson(const std::vector<Argb>& seeds) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs(kUsage, stderr);
+    std::fputs(usage, stderr);
     return 2;
   }
   const std::string_view first = argv[1];
   if (argc == 2 && (first == "-h" || first == "--help")) {
-    std::fputs(kUsage, stdout);
+    std::fputs(usage, stdout);
     return 0;
   }
 

@@ -235,7 +235,7 @@ QListWidget* LicensePage::createPackageList(const BuildContext& context) {
   connect(list, &QListWidget::currentRowChanged, this, [this](int row) { selectPackage(row); });
   // A click or Enter is the choice that, when narrow, brings up the texts.
   const auto choose = [this] {
-    if (width() < kSideBySideWidth) showText(true);
+    if (width() < sideBySideWidth) showText(true);
   };
   connect(list, &QListWidget::clicked, this, choose);
   connect(list, &QListWidget::activated, this, choose);
@@ -275,7 +275,7 @@ void LicensePage::showText(bool alone) {
 }
 
 void LicensePage::back() {
-  if (textAlone_ && width() < kSideBySideWidth) {
+  if (textAlone_ && width() < sideBySideWidth) {
     showText(false);
     return;
   }
@@ -283,7 +283,7 @@ void LicensePage::back() {
 }
 
 void LicensePage::arrange() {
-  const bool wide = width() >= kSideBySideWidth;
+  const bool wide = width() >= sideBySideWidth;
   if (wide) textAlone_ = false;
   body_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   list_->setMaximumWidth(wide ? 320 : QWIDGETSIZE_MAX);
@@ -301,7 +301,7 @@ void LicensePage::resizeEvent(QResizeEvent* event) {
 bool LicensePage::leadsBack(const QKeyEvent* event) {
   const bool backKey = event->key() == Qt::Key_Escape ||
                        (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
-  if (!backKey || !textAlone_ || width() >= kSideBySideWidth) return false;
+  if (!backKey || !textAlone_ || width() >= sideBySideWidth) return false;
   showText(false);
   return true;
 }

@@ -27,7 +27,7 @@ class LicensePage final : public QWidget {
               QWidget* parent = nullptr);
 
   // Below this width the list and the texts take turns instead of standing side by side.
-  static constexpr int kSideBySideWidth = 720;
+  static constexpr int sideBySideWidth = 720;
 
   const std::vector<licenses::LicensePackage>& packages() const { return packages_; }
   void selectPackage(int index);

@@ -5,6 +5,6 @@
 namespace material::color {
 
 // Degrees in one radian: CAM16 keeps its hues in degrees, the trigonometry wants radians.
-inline constexpr double kDegrees = 180.0 / std::numbers::pi;
+inline constexpr double degrees = 180.0 / std::numbers::pi;
 
 }  // namespace material::color

@@ -9,14 +9,14 @@ namespace material::color {
 namespace {
 
 // CIE constants, as exact ratios: ε = (6/29)^3, κ = (29/3)^3.
-constexpr double kEpsilon = 216.0 / 24389.0;
-constexpr double kKappa = 24389.0 / 27.0;
+constexpr double epsilon = 216.0 / 24389.0;
+constexpr double kappa = 24389.0 / 27.0;
 
-double labF(double t) { return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16.0) / 116.0; }
+double labF(double t) { return t > epsilon ? std::cbrt(t) : (kappa * t + 16.0) / 116.0; }
 
 double labFInverse(double ft) {
   const double cube = ft * ft * ft;
-  return cube > kEpsilon ? cube : (116.0 * ft - 16.0) / kKappa;
+  return cube > epsilon ? cube : (116.0 * ft - 16.0) / kappa;
 }
 
 }  // namespace
@@ -42,12 +42,12 @@ Argb argbFromLinearRgb(const LinearRgb& rgb) {
 }
 
 Xyz xyzFromLinearRgb(const LinearRgb& rgb) {
-  const Vec3 v = kSrgbToXyz * Vec3{rgb.r * 100.0, rgb.g * 100.0, rgb.b * 100.0};
+  const Vec3 v = srgbToXyz * Vec3{rgb.r * 100.0, rgb.g * 100.0, rgb.b * 100.0};
   return {v[0], v[1], v[2]};
 }
 
 LinearRgb linearRgbFromXyz(const Xyz& xyz) {
-  const Vec3 v = kXyzToSrgb * Vec3{xyz.x / 100.0, xyz.y / 100.0, xyz.z / 100.0};
+  const Vec3 v = xyzToSrgb * Vec3{xyz.x / 100.0, xyz.y / 100.0, xyz.z / 100.0};
   return {v[0], v[1], v[2]};
 }
 
@@ -56,9 +56,9 @@ Xyz xyzFromArgb(Argb argb) { return xyzFromLinearRgb(linearRgbFromArgb(argb)); }
 Argb argbFromXyz(const Xyz& xyz) { return argbFromLinearRgb(linearRgbFromXyz(xyz)); }
 
 Lab labFromXyz(const Xyz& xyz) {
-  const double fx = labF(xyz.x / kWhitePointD65.x);
-  const double fy = labF(xyz.y / kWhitePointD65.y);
-  const double fz = labF(xyz.z / kWhitePointD65.z);
+  const double fx = labF(xyz.x / whitePointD65.x);
+  const double fy = labF(xyz.y / whitePointD65.y);
+  const double fz = labF(xyz.z / whitePointD65.z);
   return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
@@ -66,8 +66,8 @@ Xyz xyzFromLab(const Lab& lab) {
   const double fy = (lab.l + 16.0) / 116.0;
   const double fx = fy + lab.a / 500.0;
   const double fz = fy - lab.b / 200.0;
-  return {labFInverse(fx) * kWhitePointD65.x, labFInverse(fy) * kWhitePointD65.y,
-          labFInverse(fz) * kWhitePointD65.z};
+  return {labFInverse(fx) * whitePointD65.x, labFInverse(fy) * whitePointD65.y,
+          labFInverse(fz) * whitePointD65.z};
 }
 
 Lab labFromArgb(Argb argb) { return labFromXyz(xyzFromArgb(argb)); }

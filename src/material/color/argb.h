@@ -29,7 +29,7 @@ struct Lab {
 };
 
 // D65 (2° observer), Y = 100.
-inline constexpr Xyz kWhitePointD65{95.047, 100.0, 108.883};
+inline constexpr Xyz whitePointD65{95.047, 100.0, 108.883};
 
 constexpr int alphaOf(Argb argb) { return static_cast<int>((argb >> 24) & 0xFF); }
 constexpr int redOf(Argb argb) { return static_cast<int>((argb >> 16) & 0xFF); }

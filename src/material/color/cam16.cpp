@@ -45,7 +45,7 @@ Cam16 withUcs(double hue, double hueRadians, double chroma, double j, double q, 
 }  // namespace
 
 Cam16 Cam16::fromXyz(const Xyz& xyz, const ViewingConditions& vc) {
-  const Vec3 cones = kM16 * Vec3{xyz.x, xyz.y, xyz.z};
+  const Vec3 cones = m16 * Vec3{xyz.x, xyz.y, xyz.z};
   const double ra = compress(vc.rgbD[0] * cones[0], vc.fl);
   const double ga = compress(vc.rgbD[1] * cones[1], vc.fl);
   const double ba = compress(vc.rgbD[2] * cones[2], vc.fl);
@@ -55,10 +55,10 @@ Cam16 Cam16::fromXyz(const Xyz& xyz, const ViewingConditions& vc) {
   const double u = (20.0 * ra + 20.0 * ga + 21.0 * ba) / 20.0;
   const double p2 = (40.0 * ra + 20.0 * ga + ba) / 20.0;
 
-  double hue = std::atan2(b, a) * kDegrees;
+  double hue = std::atan2(b, a) * degrees;
   if (hue < 0.0) hue += 360.0;
   if (hue >= 360.0) hue -= 360.0;
-  const double hueRadians = hue / kDegrees;
+  const double hueRadians = hue / degrees;
 
   const double achromatic = p2 * vc.nbb;
   const double j = 100.0 * std::pow(achromatic / vc.aw, vc.c * vc.z);
@@ -82,7 +82,7 @@ Cam16 Cam16::fromJch(double j, double chroma, double hue, const ViewingCondition
     throw std::invalid_argument("CAM16 needs a finite J and chroma of at least 0 and a finite hue, got J " +
                                 std::to_string(j) + ", chroma " + std::to_string(chroma) + ", hue " +
                                 std::to_string(hue));
-  const double hueRadians = hue / kDegrees;
+  const double hueRadians = hue / degrees;
   const double q = 4.0 / vc.c * std::sqrt(j / 100.0) * (vc.aw + 4.0) * vc.flRoot;
   const double m = chroma * vc.flRoot;
   const double alpha = j > 0.0 ? chroma / std::sqrt(j / 100.0) : 0.0;
@@ -93,7 +93,7 @@ Cam16 Cam16::fromJch(double j, double chroma, double hue, const ViewingCondition
 Xyz Cam16::toXyz(const ViewingConditions& vc) const {
   const double alpha = (chroma == 0.0 || j == 0.0) ? 0.0 : chroma / std::sqrt(j / 100.0);
   const double t = std::pow(alpha / chromaFactor(vc), 1.0 / 0.9);
-  const double hueRadians = hue / kDegrees;
+  const double hueRadians = hue / degrees;
 
   const double achromatic = vc.aw * std::pow(j / 100.0, 1.0 / (vc.c * vc.z));
   const double p1 = 50000.0 / 13.0 * eccentricity(hueRadians) * vc.nc * vc.ncb;
@@ -111,7 +111,7 @@ Xyz Cam16::toXyz(const ViewingConditions& vc) const {
 
   const Vec3 cones{uncompress(ra, vc.fl) / vc.rgbD[0], uncompress(ga, vc.fl) / vc.rgbD[1],
                    uncompress(ba, vc.fl) / vc.rgbD[2]};
-  const Vec3 xyz = kM16Inverse * cones;
+  const Vec3 xyz = m16Inverse * cones;
   return {xyz[0], xyz[1], xyz[2]};
 }
 

@@ -14,11 +14,11 @@ struct ErrorTones {
 };
 
 const ErrorTones& errorTones() {
-  static const ErrorTones kTones = [] {
+  static const ErrorTones tones = [] {
     const TonalPalette error(25.0, 84.0);
     return ErrorTones{error.tone(40.0), error.tone(90.0), error.tone(30.0)};
   }();
-  return kTones;
+  return tones;
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ struct SchemeRole {
   Argb ColorScheme::*member;
 };
 
-inline constexpr std::array<SchemeRole, 49> kSchemeRoles{{
+inline constexpr std::array<SchemeRole, 49> schemeRoles{{
     SchemeRole{"primary", &ColorScheme::primary},
     SchemeRole{"onPrimary", &ColorScheme::onPrimary},
     SchemeRole{"primaryContainer", &ColorScheme::primaryContainer},

@@ -15,7 +15,7 @@ namespace {
 
 // Channels this far above 1 still count as in gamut (and clamp), matching the J iteration's
 // own tolerance.
-constexpr double kGamutSlack = 1.0001;
+constexpr double gamutSlack = 1.0001;
 
 // The standard viewing conditions folded into two matrices between linear sRGB (0..1) and
 // the cone responses as they enter the compression (F_L × D × cone / 100).
@@ -30,7 +30,7 @@ struct Model {
   Vec3 achromatic{};  // linear sRGB of the achromatic colour of luminance 1
 
   Model() {
-    Matrix3 srgbToCones = kM16 * kSrgbToXyz;
+    Matrix3 srgbToCones = m16 * srgbToXyz;
     Vec3 gains{};
     for (int i = 0; i < 3; ++i) gains[i] = vc.fl * vc.rgbD[i];  // × 100 (XYZ scale) / 100
     toCompressed = srgbToCones.scaledRows(gains);
@@ -41,15 +41,15 @@ struct Model {
     awOverNbb = vc.aw / vc.nbb;
     // Chroma 0 means equal compressed cone responses.
     achromatic = fromCompressed * Vec3{1.0, 1.0, 1.0};
-    const double y = kSrgbToXyz.rows[1][0] * achromatic[0] + kSrgbToXyz.rows[1][1] * achromatic[1] +
-                     kSrgbToXyz.rows[1][2] * achromatic[2];
+    const double y = srgbToXyz.rows[1][0] * achromatic[0] + srgbToXyz.rows[1][1] * achromatic[1] +
+                     srgbToXyz.rows[1][2] * achromatic[2];
     for (double& c : achromatic) c /= y;
   }
 };
 
 const Model& model() {
-  static const Model kModel;
-  return kModel;
+  static const Model built;
+  return built;
 }
 
 struct Opponent {
@@ -69,7 +69,7 @@ double hueOf(const Model& md, const LinearRgb& rgb) {
   const auto [ra, ga, ba] = compressed(md, rgb);
   const double a = (11.0 * ra - 12.0 * ga + ba) / 11.0;
   const double b = (ra + ga - 2.0 * ba) / 9.0;
-  const double hue = std::atan2(b, a) * kDegrees;
+  const double hue = std::atan2(b, a) * degrees;
   return hue < 0.0 ? hue + 360.0 : hue;
 }
 
@@ -92,37 +92,37 @@ struct Request {
 };
 
 Request request(const Model& md, double hue, double chroma) {
-  const double radians = hue / kDegrees;
+  const double radians = hue / degrees;
   return {std::cos(radians), std::sin(radians),
           50000.0 / 13.0 * 0.25 * (std::cos(radians + 2.0) + 3.8) * md.vc.nc * md.vc.ncb,
           std::log(chroma / md.chromaFactor)};
 }
 
 double luminance(const LinearRgb& rgb) {
-  const Vec3& w = kSrgbToXyz.rows[1];
+  const Vec3& w = srgbToXyz.rows[1];
   return w[0] * rgb.r + w[1] * rgb.g + w[2] * rgb.b;
 }
 
 // Inverse model at lightness j: linear sRGB, possibly outside 0..1. Constant divisions are
 // written as products: this runs a few hundred times per scheme.
 LinearRgb linearAt(const Model& md, const Request& h, double j) {
-  constexpr double kInverse1403 = 1.0 / 1403.0;
-  constexpr double kInverse042 = 1.0 / 0.42;
-  constexpr double kInverse09 = 1.0 / 0.9;
+  constexpr double inverse1403 = 1.0 / 1403.0;
+  constexpr double inverse042 = 1.0 / 0.42;
+  constexpr double inverse09 = 1.0 / 0.9;
   // t = (C / (√(J/100) × factor))^(1/0.9) and p2 ∝ (J/100)^(1/(cz)), sharing one log.
   const double logJ = std::log(j * 0.01);
-  const double t = std::exp((h.logChroma - 0.5 * logJ) * kInverse09);
+  const double t = std::exp((h.logChroma - 0.5 * logJ) * inverse09);
   const double p2 = md.awOverNbb * std::exp(logJ * md.inverseJExponent);
   const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * h.p1 + 11.0 * t * h.cos + 108.0 * t * h.sin);
   const double a = gamma * h.cos;
   const double b = gamma * h.sin;
   auto uncompress = [](double v) {
     const double magnitude = std::abs(v);
-    return std::copysign(std::exp(std::log(27.13 * magnitude / (400.0 - magnitude)) * kInverse042), v);
+    return std::copysign(std::exp(std::log(27.13 * magnitude / (400.0 - magnitude)) * inverse042), v);
   };
-  const Vec3 x{uncompress((460.0 * p2 + 451.0 * a + 288.0 * b) * kInverse1403),
-               uncompress((460.0 * p2 - 891.0 * a - 261.0 * b) * kInverse1403),
-               uncompress((460.0 * p2 - 220.0 * a - 6300.0 * b) * kInverse1403)};
+  const Vec3 x{uncompress((460.0 * p2 + 451.0 * a + 288.0 * b) * inverse1403),
+               uncompress((460.0 * p2 - 891.0 * a - 261.0 * b) * inverse1403),
+               uncompress((460.0 * p2 - 220.0 * a - 6300.0 * b) * inverse1403)};
   const Vec3 rgb = md.fromCompressed * x;
   return {rgb[0], rgb[1], rgb[2]};
 }
@@ -194,7 +194,7 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 6>& vertices,
   auto angle = [&](const Vertex& v) { return std::atan2(v.rgb.b - centre.b, v.rgb.r - centre.r); };
   sortVertices(vertices, count, [&](const Vertex& a, const Vertex& b) { return angle(a) < angle(b); });
 
-  constexpr int kSteps = 16;
+  constexpr int steps = 16;
   LinearRgb best{};
   double bestChroma = -1.0;
   for (int k = 0; k < count; ++k) {
@@ -202,8 +202,8 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 6>& vertices,
     const LinearRgb& to = vertices[(k + 1) % count].rgb;
     double previousS = 0.0;
     double previousDelta = hueDelta(hue, vertices[k].hue);
-    for (int step = 1; step <= kSteps; ++step) {
-      const double s = static_cast<double>(step) / kSteps;
+    for (int step = 1; step <= steps; ++step) {
+      const double s = static_cast<double>(step) / steps;
       const double delta = hueDelta(hue, hueOf(md, mix(from, to, s)));
       const bool crosses = (previousDelta <= 0.0) != (delta <= 0.0) && std::abs(delta - previousDelta) < 90.0;
       if (crosses) {
@@ -237,7 +237,7 @@ LinearRgb boundaryAwayFromGrey(const Model& md, std::array<Vertex, 6>& vertices,
 // The most chromatic colour of this hue at luminance y: where the hue meets the edge of
 // the sRGB cube's slice at that luminance.
 LinearRgb gamutBoundary(const Model& md, double y, double hue) {
-  const Vec3& w = kSrgbToXyz.rows[1];
+  const Vec3& w = srgbToXyz.rows[1];
   std::array<Vertex, 6> vertices{};
   int count = 0;
   for (int axis = 0; axis < 3; ++axis) {
@@ -302,8 +302,8 @@ Argb HctSolver::solve(double hue, double chroma, double tone) {
     const double luminance100 = luminance(rgb) * 100.0;
     if (!(luminance100 > 0.0)) break;  // no colour has this chroma here
     if (round == 4 || std::abs(luminance100 - target) < 0.002) {
-      const bool inGamut = rgb.r >= 0.0 && rgb.g >= 0.0 && rgb.b >= 0.0 && rgb.r <= kGamutSlack &&
-                           rgb.g <= kGamutSlack && rgb.b <= kGamutSlack;
+      const bool inGamut = rgb.r >= 0.0 && rgb.g >= 0.0 && rgb.b >= 0.0 && rgb.r <= gamutSlack &&
+                           rgb.g <= gamutSlack && rgb.b <= gamutSlack;
       if (inGamut) return argbFromLinearRgb(rgb);
       break;
     }

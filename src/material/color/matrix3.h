@@ -54,13 +54,13 @@ struct Matrix3 {
 
 // Linear sRGB (0..1) to XYZ (0..1): the sRGB matrix to eight places with its published
 // Y row; each row sums to the D65 white above, so greys keep (almost exactly) no hue.
-inline constexpr Matrix3 kSrgbToXyz{
+inline constexpr Matrix3 srgbToXyz{
     {{{0.41233895, 0.35762064, 0.18051042}, {0.2126, 0.7152, 0.0722}, {0.01932141, 0.11916382, 0.95034478}}}};
-inline constexpr Matrix3 kXyzToSrgb = kSrgbToXyz.inverse();
+inline constexpr Matrix3 xyzToSrgb = srgbToXyz.inverse();
 
 // CAM16's XYZ to cone-response matrix.
-inline constexpr Matrix3 kM16{
+inline constexpr Matrix3 m16{
     {{{0.401288, 0.650173, -0.051461}, {-0.250268, 1.204414, 0.045854}, {-0.002079, 0.048952, 0.953127}}}};
-inline constexpr Matrix3 kM16Inverse = kM16.inverse();
+inline constexpr Matrix3 m16Inverse = m16.inverse();
 
 }  // namespace material::color

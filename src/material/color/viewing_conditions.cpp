@@ -25,7 +25,7 @@ ViewingConditions ViewingConditions::make(const Options& options) {
   if (!(std::isfinite(la) && la > 0.0)) refuse("the adapting luminance must be above 0 cd/m²", la);
   for (const double component : {white.x, white.y, white.z})
     if (!(std::isfinite(component) && component > 0.0)) refuse("the white point must be positive", component);
-  const Vec3 cones = kM16 * Vec3{white.x, white.y, white.z};
+  const Vec3 cones = m16 * Vec3{white.x, white.y, white.z};
   for (int i = 0; i < 3; ++i)
     if (!(cones[i] > 0.0)) refuse("the white point must excite every cone", cones[i]);
   if (!(options.surround >= 0.0 && options.surround <= 2.0))
@@ -68,14 +68,14 @@ ViewingConditions ViewingConditions::make(const Options& options) {
 }
 
 const ViewingConditions& ViewingConditions::standard() {
-  static const ViewingConditions kStandard = make({
-      .whitePoint = kWhitePointD65,
+  static const ViewingConditions conditions = make({
+      .whitePoint = whitePointD65,
       .adaptingLuminance = 200.0 / std::numbers::pi * yFromLstar(50.0) / 100.0,
       .backgroundLstar = 50.0,
       .surround = 2.0,
       .discountingIlluminant = false,
   });
-  return kStandard;
+  return conditions;
 }
 
 }  // namespace material::color

@@ -9,7 +9,7 @@ namespace material::color {
 // viewing conditions and shared by every forward and inverse transform under them.
 struct ViewingConditions {
   struct Options {
-    Xyz whitePoint = kWhitePointD65;
+    Xyz whitePoint = whitePointD65;
     double adaptingLuminance = 0.0;  // L_A, cd/m²
     double backgroundLstar = 50.0;
     double surround = 2.0;  // 0 dark, 1 dim, 2 average

@@ -16,7 +16,7 @@ void expectClose(double got, double want, const char* what, Argb argb) {
 }
 
 TEST(Cam16, AppearanceOfKnownColoursUnderTheStandardConditions) {
-  for (const oracle::Appearance& c : oracle::kAppearances) {
+  for (const oracle::Appearance& c : oracle::appearances) {
     const Cam16 cam = Cam16::fromArgb(c.argb);
     if (c.chroma > 1e-6) {
       expectClose(cam.hue, c.hue, "hue", c.argb);
@@ -33,7 +33,7 @@ TEST(Cam16, AppearanceOfKnownColoursUnderTheStandardConditions) {
 }
 
 TEST(Cam16, InverseUndoesTheForwardModel) {
-  for (const oracle::Appearance& c : oracle::kAppearances) {
+  for (const oracle::Appearance& c : oracle::appearances) {
     if (c.argb == 0xFF000000u) continue;
     const Cam16 forward = Cam16::fromArgb(c.argb);
     const Xyz want = xyzFromArgb(c.argb);
@@ -62,7 +62,7 @@ TEST(Cam16, FromJchRefusesNegativeAndNonFiniteCorrelates) {
 
 TEST(ViewingConditions, RefusesConditionsNoObserverHas) {
   using Options = ViewingConditions::Options;
-  const Options standard{.whitePoint = kWhitePointD65, .adaptingLuminance = 11.7, .backgroundLstar = 50.0};
+  const Options standard{.whitePoint = whitePointD65, .adaptingLuminance = 11.7, .backgroundLstar = 50.0};
   struct Case {
     const char* name;
     Options options;

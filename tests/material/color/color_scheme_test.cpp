@@ -18,12 +18,12 @@ std::string hex(Argb argb) {
 }
 
 TEST(ColorScheme, EveryRoleOfEverySeedMatchesTheReference) {
-  ASSERT_GE(std::size(oracle::kSchemes), 20u);
-  for (const oracle::Scheme& expected : oracle::kSchemes) {
+  ASSERT_GE(std::size(oracle::schemes), 20u);
+  for (const oracle::Scheme& expected : oracle::schemes) {
     const ColorScheme scheme = tonalSpotLightScheme(expected.seed);
-    for (std::size_t i = 0; i < kSchemeRoles.size(); ++i) {
-      EXPECT_EQ(hex(scheme.*kSchemeRoles[i].member), hex(expected.roles[i]))
-          << expected.label << " " << hex(expected.seed) << ": " << kSchemeRoles[i].name;
+    for (std::size_t i = 0; i < schemeRoles.size(); ++i) {
+      EXPECT_EQ(hex(scheme.*schemeRoles[i].member), hex(expected.roles[i]))
+          << expected.label << " " << hex(expected.seed) << ": " << schemeRoles[i].name;
     }
   }
 }
@@ -42,16 +42,16 @@ TEST(ColorScheme, SeedAlphaIsIgnored) {
 // table from the value comparison above.
 TEST(ColorScheme, RoleTableNamesEachMemberOnce) {
   std::set<std::string> names;
-  for (std::size_t i = 0; i < kSchemeRoles.size(); ++i) {
-    names.insert(kSchemeRoles[i].name);
-    for (std::size_t j = i + 1; j < kSchemeRoles.size(); ++j) {
-      EXPECT_NE(kSchemeRoles[i].member, kSchemeRoles[j].member)
-          << kSchemeRoles[i].name << " " << kSchemeRoles[j].name;
+  for (std::size_t i = 0; i < schemeRoles.size(); ++i) {
+    names.insert(schemeRoles[i].name);
+    for (std::size_t j = i + 1; j < schemeRoles.size(); ++j) {
+      EXPECT_NE(schemeRoles[i].member, schemeRoles[j].member)
+          << schemeRoles[i].name << " " << schemeRoles[j].name;
     }
   }
-  EXPECT_EQ(names.size(), kSchemeRoles.size());
-  EXPECT_STREQ(kSchemeRoles.front().name, "primary");
-  EXPECT_STREQ(kSchemeRoles.back().name, "onTertiaryFixedVariant");
+  EXPECT_EQ(names.size(), schemeRoles.size());
+  EXPECT_STREQ(schemeRoles.front().name, "primary");
+  EXPECT_STREQ(schemeRoles.back().name, "onTertiaryFixedVariant");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace material::color {
 namespace {
 
 TEST(HctSolver, MatchesTheReferenceAcrossHueChromaAndTone) {
-  for (const oracle::Tone& c : oracle::kSolved) {
+  for (const oracle::Tone& c : oracle::solved) {
     EXPECT_EQ(HctSolver::solve(c.hue, c.chroma, c.tone), c.argb)
         << "hue " << c.hue << " chroma " << c.chroma << " tone " << c.tone;
   }

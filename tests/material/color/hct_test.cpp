@@ -8,7 +8,7 @@ namespace material::color {
 namespace {
 
 TEST(Hct, HueChromaAndToneOfKnownColours) {
-  for (const oracle::Appearance& c : oracle::kAppearances) {
+  for (const oracle::Appearance& c : oracle::appearances) {
     const Hct hct = Hct::fromArgb(c.argb);
     EXPECT_NEAR(hct.chroma(), c.chroma, 1e-9) << std::hex << c.argb;
     EXPECT_NEAR(hct.tone(), c.tone, 1e-9) << std::hex << c.argb;

@@ -11,7 +11,7 @@ namespace material::color::oracle {
 struct Scheme {
   const char* label;
   Argb seed;
-  std::array<Argb, 49> roles;  // in kSchemeRoles' order
+  std::array<Argb, 49> roles;  // in schemeRoles' order
 };
 
 // A colour asked by hue, chroma and tone, and what the reference gives for it.
@@ -27,7 +27,7 @@ struct Appearance {
   double hue, chroma, j, q, m, s, jstar, astar, bstar, tone;
 };
 
-inline constexpr Scheme kSchemes[] = {
+inline constexpr Scheme schemes[] = {
     {"brandColor", 0xFF0B63F6u,
      {{
       0xFF4A5C92u, 0xFFFFFFFFu, 0xFFDBE1FFu, 0xFF324578u, 0xFFB3C5FFu, 0xFF585E71u, 0xFFFFFFFFu,
@@ -670,7 +670,7 @@ inline constexpr Scheme kSchemes[] = {
      }}},
 };
 
-inline constexpr Tone kSolved[] = {
+inline constexpr Tone solved[] = {
     {0.0, 0.0, 0.0, 0xFF000000u},
     {0.0, 0.0, 1.0, 0xFF040404u},
     {0.0, 0.0, 5.0, 0xFF111111u},
@@ -1753,7 +1753,7 @@ inline constexpr Tone kSolved[] = {
     {315.0, 150.0, 100.0, 0xFFFFFFFFu},
 };
 
-inline constexpr Tone kPaletteTones[] = {
+inline constexpr Tone paletteTones[] = {
     {111.05, 36.0, 0.0, 0xFF000000u},
     {111.05, 36.0, 10.0, 0xFF1D1D00u},
     {111.05, 36.0, 20.0, 0xFF323200u},
@@ -1868,7 +1868,7 @@ inline constexpr Tone kPaletteTones[] = {
     {25.0, 84.0, 100.0, 0xFFFFFFFFu},
 };
 
-inline constexpr Appearance kAppearances[] = {
+inline constexpr Appearance appearances[] = {
     {0xFF0B63F6u, 271.44481792751924, 73.35664860242645, 36.89026290112669, 94.45946199451231, 57.91379898125092, 78.30117755001302, 49.842521006756215, 0.9308829215280022, -36.90731956673892, 46.510110987887195},
     {0xFFFF0000u, 27.408225137158738, 113.35788739379785, 46.44518545516606, 105.98879221242309, 89.49408170272564, 91.88977464655972, 59.58481937159742, 43.2976553751442, 22.451259095892652, 53.23288178584245},
     {0xFF00FF00u, 142.13989350764564, 108.41006052028888, 79.3315766319797, 138.52004861439133, 85.58785838956092, 78.6049257986106, 86.71115294914091, -37.4768937687235, 29.13308052708127, 87.73703347354422},

@@ -10,7 +10,7 @@ namespace {
 
 // Includes tone 99 on both sides of the yellow band [105, 125).
 TEST(TonalPalette, TonesMatchTheReference) {
-  for (const oracle::Tone& c : oracle::kPaletteTones) {
+  for (const oracle::Tone& c : oracle::paletteTones) {
     EXPECT_EQ(TonalPalette(c.hue, c.chroma).tone(c.tone), c.argb)
         << "hue " << c.hue << " chroma " << c.chroma << " tone " << c.tone;
   }

@@ -52,7 +52,7 @@ TEST(ZelvarScheme, PrintsEveryRoleOfEachSeedUnderItsNormalisedKey) {
   EXPECT_NE(r.out.find("\"0xFFFF0000\": {"), std::string::npos);
   EXPECT_NE(r.out.find("\"primary\": \"0xFF4A5C92\""), std::string::npos);
   EXPECT_NE(r.out.find("\"surface\": \"0xFFFAF8FF\""), std::string::npos);
-  for (const auto& role : material::color::kSchemeRoles) {
+  for (const auto& role : material::color::schemeRoles) {
     const std::string key = std::string("\"") + role.name + "\": \"0x";
     std::size_t count = 0;
     for (std::size_t at = r.out.find(key); at != std::string::npos; at = r.out.find(key, at + 1)) ++count;

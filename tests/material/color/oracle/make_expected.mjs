@@ -106,7 +106,7 @@ namespace material::color::oracle {
 struct Scheme {
   const char* label;
   Argb seed;
-  std::array<Argb, 49> roles;  // in kSchemeRoles' order
+  std::array<Argb, 49> roles;  // in schemeRoles' order
 };
 
 // A colour asked by hue, chroma and tone, and what the reference gives for it.
@@ -122,19 +122,19 @@ struct Appearance {
   double hue, chroma, j, q, m, s, jstar, astar, bstar, tone;
 };
 
-inline constexpr Scheme kSchemes[] = {
+inline constexpr Scheme schemes[] = {
 ${schemeRows.join('\n')}
 };
 
-inline constexpr Tone kSolved[] = {
+inline constexpr Tone solved[] = {
 ${solveRows.join('\n')}
 };
 
-inline constexpr Tone kPaletteTones[] = {
+inline constexpr Tone paletteTones[] = {
 ${paletteRows.join('\n')}
 };
 
-inline constexpr Appearance kAppearances[] = {
+inline constexpr Appearance appearances[] = {
 ${camRows.join('\n')}
 };
 
