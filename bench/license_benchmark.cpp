@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "licenses/license_registry.h"
-#include "material/license_page.h"
+#include "material/about/license_page.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void BM_OpenLicensePage(benchmark::State& state) {
   const material::Theme theme = material::Theme::fromSeed(0xFF0B63F6, "Sora");
   const material::BuildContext context(theme, nullptr);
   for (auto _ : state) {
-    material::LicensePage page(context, {.applicationName = "Zelvar"});
+    material::LicensePage page(context, {.name = "Zelvar"});
     page.resize(1000, 700);
     benchmark::DoNotOptimize(&page);
   }

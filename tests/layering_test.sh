@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # layering_test.sh SRC_DIR
 # Every quoted #include in the program's own code must point down the layers or stay inside its
-# own one. Include roots cannot tell, as every library sees the whole source tree.
+# own one. The libraries' include roots already refuse a layer a target does not link; this
+# also catches an edge that a link allows but the layering does not (a component reaching the
+# shell through the umbrella target, say).
 set -euo pipefail
 src=$1
 
@@ -12,7 +14,11 @@ layer_of() {
     licenses/*) echo licenses ;;
     material/color/*) echo color ;;
     material/vector/*) echo vector ;;
-    material/*) echo material ;;
+    material/theme/*) echo theme ;;
+    material/navigation/*) echo navigation ;;
+    material/widgets/*) echo widgets ;;
+    material/shell/*) echo shell ;;
+    material/about/*) echo about ;;
     plugins/*) echo plugins ;;
     app/*) echo app ;;
     host/*) echo host ;;
@@ -22,11 +28,16 @@ layer_of() {
 }
 
 # What each layer may include besides itself.
+material="about shell widgets navigation theme color vector"
 declare -A allowed=(
-  [host]="app plugins material async licenses color vector identity"
-  [app]="material plugins async color vector identity"
+  [host]="app plugins $material async licenses identity"
+  [app]="$material plugins async identity"
   [plugins]="async"
-  [material]="async licenses color vector"
+  [about]="widgets navigation theme color vector async licenses"
+  [shell]="navigation theme color async"
+  [widgets]="navigation theme color vector async"
+  [navigation]="theme color"
+  [theme]="color"
   [async]=""
   [licenses]=""
   [color]=""

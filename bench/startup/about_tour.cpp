@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "frame_report.h"
-#include "material/navigator.h"
-#include "material/route.h"
+#include "material/navigation/navigator.h"
+#include "material/navigation/route.h"
 
 namespace bench {
 

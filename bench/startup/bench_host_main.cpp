@@ -14,7 +14,7 @@
 #include "frame_report.h"
 #include "host/host_application.h"
 #include "host/host_window.h"
-#include "material/binding.h"
+#include "material/shell/binding.h"
 
 namespace {
 

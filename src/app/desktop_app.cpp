@@ -6,15 +6,16 @@
 
 #include "app/app_constants.h"
 #include "async/task.h"
-#include "material/about_dialog.h"
-#include "material/button.h"
-#include "material/card.h"
-#include "material/column.h"
-#include "material/dialogs.h"
-#include "material/icon.h"
-#include "material/page_frame.h"
-#include "material/stateless_screen.h"
-#include "material/text.h"
+#include "material/about/about_dialog.h"
+#include "material/navigation/dialogs.h"
+#include "material/shell/stateless_screen.h"
+#include "material/widgets/button.h"
+#include "material/widgets/card.h"
+#include "material/widgets/column.h"
+#include "material/widgets/icon.h"
+#include "material/widgets/page_frame.h"
+#include "material/widgets/text.h"
+#include "material/widgets/tile.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 namespace zelvar {
@@ -37,11 +38,10 @@ constexpr int cardPadding = 32;
 QColor qcolor(material::color::Argb argb) { return material::toQColor(argb); }
 
 std::unique_ptr<QWidget> buildAboutDialog(const BuildContext& context) {
-  return std::make_unique<material::AboutDialog>(context, material::AboutDialog::Options{
-                                                              .applicationName = appName,
-                                                              .applicationVersion = appVersion,
-                                                              .applicationLegalese = appLegalese,
-                                                          });
+  return std::make_unique<material::AboutDialog>(
+      context, material::AboutDialog::Options{
+                   .application = {.name = appName, .version = appVersion, .legalese = appLegalese},
+               });
 }
 
 // The application's only page: the home card on a tinted page.

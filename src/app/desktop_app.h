@@ -1,6 +1,6 @@
 #pragma once
 
-#include "material/app_shell.h"
+#include "material/shell/app_shell.h"
 
 namespace zelvar {
 

@@ -2,7 +2,7 @@
 
 #include "app/app_constants.h"
 #include "app/desktop_app.h"
-#include "material/binding.h"
+#include "material/shell/binding.h"
 
 namespace zelvar {
 

@@ -10,7 +10,7 @@
 #include "host/single_instance.h"
 #include "host/window_activation.h"
 #include "identity/app_identity.h"
-#include "material/binding.h"
+#include "material/shell/binding.h"
 #include "plugins/generated_plugin_registrant.h"
 
 namespace zelvar::host {

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "material/host_view.h"
+#include "material/shell/host_view.h"
 
 namespace zelvar::host {
 

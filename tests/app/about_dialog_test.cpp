@@ -2,11 +2,11 @@
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
-#include "material/button.h"
-#include "material/dialog_route.h"
-#include "material/icon.h"
-#include "material/license_page.h"
-#include "material/page_route.h"
+#include "material/about/license_page.h"
+#include "material/navigation/dialog_route.h"
+#include "material/navigation/page_route.h"
+#include "material/widgets/button.h"
+#include "material/widgets/icon.h"
 
 namespace zelvar_test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/app_constants.h"
 #include "app/desktop_app.h"
-#include "material/app_shell.h"
+#include "material/shell/app_shell.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
-#include "material/button.h"
-#include "material/card.h"
-#include "material/page_frame.h"
+#include "material/widgets/button.h"
+#include "material/widgets/card.h"
+#include "material/widgets/page_frame.h"
 
 namespace zelvar_test {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
-#include "material/dialog_route.h"
-#include "material/license_page.h"
-#include "material/page_route.h"
+#include "material/about/license_page.h"
+#include "material/navigation/dialog_route.h"
+#include "material/navigation/page_route.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 namespace zelvar_test {

@@ -16,8 +16,8 @@
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
-#include "material/navigator.h"
-#include "material/route.h"
+#include "material/navigation/navigator.h"
+#include "material/navigation/route.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -8,9 +8,9 @@
 #include "app/app_constants.h"
 #include "app/main.h"
 #include "host/host_window.h"
-#include "material/binding.h"
-#include "material/navigator.h"
-#include "material/shell_view.h"
+#include "material/navigation/navigator.h"
+#include "material/shell/binding.h"
+#include "material/shell/shell_view.h"
 #include "support/test_host.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "app/app_constants.h"
 #include "host/host_application.h"
 #include "host/host_window.h"
-#include "material/navigator.h"
-#include "material/shell_view.h"
+#include "material/navigation/navigator.h"
+#include "material/shell/shell_view.h"
 #include "support/desktop_sandbox.h"
 #include "support/test_host.h"
 

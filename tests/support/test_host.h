@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QWidget>
 
-#include "material/binding.h"
-#include "material/host_view.h"
-#include "material/navigator.h"
-#include "material/route.h"
-#include "material/shell_view.h"
+#include "material/navigation/navigator.h"
+#include "material/navigation/route.h"
+#include "material/shell/binding.h"
+#include "material/shell/host_view.h"
+#include "material/shell/shell_view.h"
 
 namespace testing_support {
 

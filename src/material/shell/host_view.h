@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include "material/shell/system_overlay_style.h"
+
+namespace material {
+
+// The host's side of the toolkit: the one window the shell is shown in. All calls come on
+// the UI thread, from the event loop, never from inside the program's main.
+class HostView {
+ public:
+  virtual ~HostView() = default;
+
+  // Takes the shell's root widget and shows it; the first frame follows.
+  virtual void setContent(std::unique_ptr<QWidget> content) = 0;
+  // The application's label and its colour, sent whenever the shell's title is built.
+  virtual void setApplicationLabel(const QString& label, const QColor& color) = 0;
+  // The overlay style the program asked for.
+  virtual void setSystemOverlayStyle(const SystemOverlayStyle& style) = 0;
+};
+
+}  // namespace material

@@ -1,0 +1,58 @@
+#include "material/widgets/icon.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include "material/vector/vector_icon.h"
+
+namespace material {
+
+Icon::Icon(const Options& options, QWidget* parent) : QWidget(parent), options_(options) {
+  setObjectName(options_.objectName);
+  setFixedSize(options_.size, options_.size);
+  setAccessibleName(options_.name);
+}
+
+namespace {
+
+std::optional<VectorIcon> compiledIcon(const QString& name) {
+  QFile file(QStringLiteral(":/material/icons/outlined/%1.vicon").arg(name));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return VectorIcon::decode(file.readAll());
+}
+
+}  // namespace
+
+QPixmap Icon::render(const QString& name, int size, const QColor& color, qreal dpr) {
+  const std::optional<VectorIcon> icon = compiledIcon(name);
+  if (!icon) {
+    qWarning("Material icon \"%s\" is not compiled into this build", qPrintable(name));
+    return {};
+  }
+  const int device = qRound(size * dpr);
+  QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    icon->paint(painter, QRectF(0, 0, device, device));
+    // Keep the icon's coverage, replace its colour.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), color);
+  }
+  image.setDevicePixelRatio(dpr);
+  return QPixmap::fromImage(std::move(image));
+}
+
+void Icon::paintEvent(QPaintEvent*) {
+  if (missing_) return;
+  const qreal dpr = devicePixelRatioF();
+  if (cache_.isNull() || !qFuzzyCompare(cache_.devicePixelRatio(), dpr))
+    cache_ = render(options_.name, options_.size, options_.color, dpr);
+  // Warned once in render; an icon the build did not embed stays blank.
+  missing_ = cache_.isNull();
+  if (missing_) return;
+  QPainter(this).drawPixmap(0, 0, cache_);
+}
+
+}  // namespace material
