@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "line_daemon.h"
 
 namespace bench {
 
@@ -12,16 +12,14 @@ namespace bench {
 class SessionBus {
  public:
   SessionBus();
-  ~SessionBus();
   SessionBus(const SessionBus&) = delete;
   SessionBus& operator=(const SessionBus&) = delete;
 
   // For DBUS_SESSION_BUS_ADDRESS.
-  const std::string& address() const { return address_; }
+  const std::string& address() const { return daemon_.line(); }
 
  private:
-  pid_t pid_ = -1;
-  std::string address_;
+  LineDaemon daemon_;
 };
 
 }  // namespace bench

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "line_daemon.h"
 
 namespace bench {
 
@@ -11,7 +11,6 @@ namespace bench {
 class XvfbServer {
  public:
   explicit XvfbServer(const std::string& screen = "1280x1024x24");
-  ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
@@ -19,7 +18,7 @@ class XvfbServer {
   const std::string& display() const { return display_; }
 
  private:
-  pid_t pid_ = -1;
+  LineDaemon daemon_;
   std::string display_;
 };
 

@@ -175,22 +175,4 @@ SingleInstance::Role SingleInstance::settle() {
   return role;
 }
 
-void SingleInstance::Activate(const QVariantMap& platformData) {
-  QString token = platformData.value(QStringLiteral("activation-token")).toString();
-  if (token.isEmpty()) token = platformData.value(QStringLiteral("desktop-startup-id")).toString();
-  emit activationRequested(token);
-}
-
-void SingleInstance::Open(const QStringList& uris, const QVariantMap& platformData) {
-  Q_UNUSED(uris);  // the program opens nothing it is given
-  Activate(platformData);
-}
-
-void SingleInstance::ActivateAction(const QString& name, const QVariantList& parameter,
-                                    const QVariantMap& platformData) {
-  Q_UNUSED(name);
-  Q_UNUSED(parameter);
-  Activate(platformData);
-}
-
 }  // namespace zelvar::host

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+// macOS and Windows: the system hands over no token, so the window is simply raised.
+
 namespace zelvar::host {
 
 void activateWindow(QWidget& window, const QString& token) {

@@ -2,21 +2,14 @@
 
 namespace zelvar::host {
 
-// No session bus on this system: every start runs on its own.
-struct SingleInstance::Claim {};
-
-SingleInstance::SingleInstance() = default;
-SingleInstance::~SingleInstance() = default;
-
-SingleInstance::Role SingleInstance::settle() { return Role::alone; }
-
 void SingleInstance::Activate(const QVariantMap& platformData) {
-  Q_UNUSED(platformData);
-  emit activationRequested({});
+  QString token = platformData.value(QStringLiteral("activation-token")).toString();
+  if (token.isEmpty()) token = platformData.value(QStringLiteral("desktop-startup-id")).toString();
+  emit activationRequested(token);
 }
 
 void SingleInstance::Open(const QStringList& uris, const QVariantMap& platformData) {
-  Q_UNUSED(uris);
+  Q_UNUSED(uris);  // the program opens nothing it is given
   Activate(platformData);
 }
 

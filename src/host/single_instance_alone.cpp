@@ -1,0 +1,14 @@
+#include "host/single_instance.h"
+
+namespace zelvar::host {
+
+// Systems without a session bus (macOS, Windows): every start runs on its own, and on macOS the
+// system itself keeps one copy of a bundle running.
+struct SingleInstance::Claim {};
+
+SingleInstance::SingleInstance() = default;
+SingleInstance::~SingleInstance() = default;
+
+SingleInstance::Role SingleInstance::settle() { return Role::alone; }
+
+}  // namespace zelvar::host
