@@ -36,8 +36,8 @@ QByteArray platformPluginFile() {
   if (qEnvironmentVariableIsSet("QT_PLUGIN_PATH") || qEnvironmentVariableIsSet("QT_QPA_PLATFORM_PLUGIN_PATH"))
     return {};
   QByteArray platform = qgetenv("QT_QPA_PLATFORM").split(';').constFirst().split(':').constFirst().trimmed();
-  if (platform.isEmpty() && qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-      qgetenv("XDG_SESSION_TYPE") != "wayland")
+  if (platform.isEmpty() && qEnvironmentVariableIsSet("DISPLAY") &&
+      !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qgetenv("XDG_SESSION_TYPE") != "wayland")
     platform = "xcb";
   static constexpr std::pair<const char*, const char*> plugins[] = {
       {"xcb", "libqxcb.so"}, {"wayland", "libqwayland-generic.so"}, {"wayland-egl", "libqwayland-egl.so"}};
@@ -110,9 +110,9 @@ StartupPreload::StartupPreload(const Options& options)
       environmentChangesWithApplication_(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") ||
                                          qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) {
   // Everything the worker needs from the environment before fontconfig is read here.
-  worker_->thread = std::thread(
-      [worker = worker_, plugin = platformPluginFile(), family = std::string(options.family),
-       weights = options.weights] { worker->run(plugin, family, weights); });
+  worker_->thread =
+      std::thread([worker = worker_, plugin = platformPluginFile(), family = std::string(options.family),
+                   weights = options.weights] { worker->run(plugin, family, weights); });
 }
 
 StartupPreload::~StartupPreload() {
