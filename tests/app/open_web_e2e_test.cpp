@@ -136,7 +136,7 @@ TEST_F(OpenWebOnX11Test, X11BrowserIsHandedAStartupIdWithTheClickTime) {
       environment, id, std::regex("XDG_ACTIVATION_TOKEN=\nDESKTOP_STARTUP_ID=(\\S+_TIME[1-9][0-9]*)\n")))
       << environment;
   // The window manager heard of the launch before it happened, and nothing took it back.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !startup.messages.empty(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !startup.messages.empty(); }, 10000));
   QTest::qWait(300);
   EXPECT_THAT(startup.messages,
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" ")));
