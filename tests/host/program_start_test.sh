@@ -254,6 +254,12 @@ case "$scenario" in
     done
     if [ "$focused" = "$w1" ]; then ok "the first window has the keyboard again"
     else bad "the keyboard is on window $focused, want the first's $w1"; fi
+    # The first start ends the notification when it raises its window; the message may reach
+    # xev after the focus has moved.
+    for _ in $(seq 100); do
+      grep -q '_NET_STARTUP_INFO_BEGIN' "$tmp/startup-messages" && break
+      sleep 0.1
+    done
     kill "$xev" 2>/dev/null || true
     if grep -q '_NET_STARTUP_INFO_BEGIN' "$tmp/startup-messages"; then ok "startup notification ended"
     else bad "no startup-notification message for the second start"; fi
