@@ -92,7 +92,9 @@ TEST_P(HostShortcutTest, EndsTheProgramWithStatusZero) {
   // Only reached when the shortcut did nothing.
   QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QApplication::exec(), 0);
-  if (c.key == Qt::Key_W) EXPECT_FALSE(window.isVisible());
+  if (c.key == Qt::Key_W) {
+    EXPECT_FALSE(window.isVisible());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HostShortcutTest,
@@ -102,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, HostShortcutTest,
                                            Case{"CloseFromHome", Screen::home, Qt::Key_W},
                                            Case{"CloseFromAboutDialog", Screen::aboutDialog, Qt::Key_W},
                                            Case{"CloseFromLicensePage", Screen::licensePage, Qt::Key_W}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                           return std::string(test.param.name);
                          });
 
 }  // namespace
