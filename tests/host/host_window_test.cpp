@@ -94,7 +94,9 @@ TEST_P(HostShortcutTest, EndsTheProgramWithStatusZero) {
   QObject guard;
   QTimer::singleShot(30000, &guard, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QApplication::exec(), 0);
-  if (c.key == Qt::Key_W) EXPECT_FALSE(window.isVisible());
+  if (c.key == Qt::Key_W) {
+    EXPECT_FALSE(window.isVisible());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HostShortcutTest,
@@ -104,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, HostShortcutTest,
                                            Case{"CloseFromHome", Screen::home, Qt::Key_W},
                                            Case{"CloseFromAboutDialog", Screen::aboutDialog, Qt::Key_W},
                                            Case{"CloseFromLicensePage", Screen::licensePage, Qt::Key_W}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                           return std::string(test.param.name);
                          });
 
 }  // namespace
