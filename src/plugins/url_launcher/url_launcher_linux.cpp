@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "desktop/activation.h"
 #include "plugins/url_launcher/launch_address.h"
 #include "plugins/url_launcher/launch_credential.h"
 #include "plugins/url_launcher/launch_queue.h"
@@ -177,9 +178,10 @@ void resolve(void* library, const char* name, F& function) {
 }  // namespace
 
 UrlLauncherLinux::UrlLauncherLinux(std::chrono::milliseconds launchTimeout)
-    : UrlLauncherPlatform(token()),
-      launchTimeout_(launchTimeout),
-      workers_(std::make_shared<LaunchQueue>()) {}
+    : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout), workers_(std::make_shared<LaunchQueue>()) {
+  // A launch names the press that triggered it; the presses before the first launch count too.
+  desktop::followInput();
+}
 
 UrlLauncherLinux::~UrlLauncherLinux() = default;
 

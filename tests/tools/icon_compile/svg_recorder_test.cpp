@@ -60,6 +60,7 @@ TEST_P(CompiledIcon, DrawsExactlyWhatQtSvgDraws) {
   ASSERT_TRUE(recording.error.isEmpty()) << recording.error.toStdString();
   const std::optional<material::VectorIcon> icon = material::VectorIcon::decode(recording.icon.encode());
   ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(icon->encode(), recording.icon.encode());
   for (const int size : {16, 18, 24, 30, 32, 50, 75, 100, 128}) {
     const QImage expected = drawnByQtSvg(svg, size);
     const QImage actual = drawnCompiled(*icon, size);
