@@ -42,7 +42,7 @@ qsizetype indentOf(QStringView line) {
   return n;
 }
 
-bool startsListItem(QStringView line) {
+bool startsListItem(const QString& line) {
   static const QRegularExpression item(
       QStringLiteral("^\\s*(?:[-*+\u2022]\\s|\\(?(?:[0-9]{1,3}|[a-zA-Z])[.)]\\s)"));
   return item.match(line).hasMatch();

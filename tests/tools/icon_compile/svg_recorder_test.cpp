@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(TheProgramsIcons, CompiledIcon,
                                            IconCase{"info", MATERIAL_ICONS_DIR "/info.svg"},
                                            IconCase{"arrow_back", MATERIAL_ICONS_DIR "/arrow_back.svg"},
                                            IconCase{"emblem", APP_ICON_SVG, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SvgRecorder, RefusesWhatItCannotCompileAndSaysWhy) {
   struct Case {
