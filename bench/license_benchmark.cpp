@@ -35,13 +35,16 @@ void BM_ParseHugeNotice(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseHugeNotice)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Building the page shows its first package, which on Debian is Qt's long notice.
+// Building the page and its first frame at 1000 × 700: the page shows its first package, which
+// on Debian is Qt's long notice, laid out as far as it is in sight.
 void BM_OpenLicensePage(benchmark::State& state) {
   const material::Theme theme = material::Theme::fromSeed(0xFF0B63F6, "Sora");
   const material::BuildContext context(theme, nullptr);
   for (auto _ : state) {
     material::LicensePage page(context, {.name = "Zelvar"});
     page.resize(1000, 700);
+    page.show();
+    page.repaint();
     benchmark::DoNotOptimize(&page);
   }
 }

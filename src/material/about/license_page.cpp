@@ -263,8 +263,15 @@ QTextDocument* LicensePage::documentFor(int index) {
     // The page owns the documents; the view only shows one at a time.
     document = new QTextDocument(this);
     document->setDefaultFont(view_->font());
+    // As the view would set them, so that showing the document does not lay it out twice.
+    document->setDefaultTextOption(view_->document()->defaultTextOption());
     document->setUndoRedoEnabled(false);
     writeLicenses(*document, packages_[static_cast<std::size_t>(index)], context_.theme());
+    // Written without a layout, which would follow every block. Its layout is made with no
+    // page size, so it lays out nothing yet: the view does when it shows the document, the
+    // part in sight first and the rest in steps, where a layout made now would do it all.
+    document->setPageSize(QSizeF(0, 0));
+    document->documentLayout();
   }
   return document;
 }
@@ -279,9 +286,13 @@ void LicensePage::selectPackage(int index) {
   const bool cached = previous->parent() == this;
   view_->setDocument(document);
   view_->moveCursor(QTextCursor::Start);
-  // The view lays a document out anew whenever it is shown, so the one it no longer shows
-  // drops its layout rather than finish laying it out in the background.
-  if (cached) previous->setDocumentLayout(nullptr);
+  // The view lays a document out anew whenever it shows it, so the one it no longer shows
+  // drops its layout rather than finish laying it out in the background, and goes back to no
+  // page size, so that its next layout, made when it is shown again, starts from nothing.
+  if (cached) {
+    previous->setPageSize(QSizeF(0, 0));
+    previous->setDocumentLayout(nullptr);
+  }
   // The packages an arrow key reaches next are written while the page is idle.
   QTimer::singleShot(0, this, [this, index] {
     for (const int next : {index + 1, index - 1})
