@@ -12,7 +12,8 @@
 #include <type_traits>
 #include <utility>
 
-// Qt's private platform API: the only place the program reaches into Qt's platform plug-ins.
+// Qt's private platform API: with qt_wayland.h, the only place the program reaches into Qt's
+// platform plug-ins.
 #include <qpa/qplatformnativeinterface.h>
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "qt_wayland.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace desktop {
@@ -64,14 +66,17 @@ namespace {
 using Ready = std::function<void(LaunchToken)>;
 
 QPlatformNativeInterface* native() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::platformNativeInterface()
-                                                                       : nullptr;
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+             ? QGuiApplication::platformNativeInterface()
+             : nullptr;
 }
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
-std::uint32_t number(void* resource) { return static_cast<std::uint32_t>(reinterpret_cast<quintptr>(resource)); }
+std::uint32_t number(void* resource) {
+  return static_cast<std::uint32_t>(reinterpret_cast<quintptr>(resource));
+}
 
 // The window the input happened in: the focused one, or else the first one shown.
 QWindow* inputWindow() {
@@ -97,7 +102,9 @@ class InputFollower final : public QObject {
  public:
   static InputFollower* find() {
     auto* app = QCoreApplication::instance();
-    return app ? app->findChild<InputFollower*>(name(), Qt::FindDirectChildrenOnly) : nullptr;
+    // By name and dynamic_cast: Qt 6.8's findChild<T>() takes only classes with Q_OBJECT.
+    return app ? dynamic_cast<InputFollower*>(app->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly))
+               : nullptr;
   }
   static void install() {
     if (find() || !onWayland()) return;
@@ -113,7 +120,7 @@ class InputFollower final : public QObject {
       case QEvent::KeyPress:
       case QEvent::TouchBegin:
       case QEvent::TabletPress:
-        if (auto* n = native()) serial_ = number(n->nativeResourceForIntegration("serial"));
+        serial_ = qt_wayland::lastInputSerial();
         break;
       default:
         break;
@@ -131,8 +138,7 @@ class InputFollower final : public QObject {
 // The serial to vouch for an activation with: the last press's, or Qt's own before any.
 std::uint32_t pressSerial() {
   if (auto* follower = InputFollower::find(); follower && follower->serial() != 0) return follower->serial();
-  auto* n = native();
-  return n ? number(n->nativeResourceForIntegration("serial")) : 0;
+  return qt_wayland::lastInputSerial();
 }
 
 // --- X11 ---------------------------------------------------------------------------------
@@ -196,7 +202,7 @@ class X11Launches final : public QObject {
  public:
   static X11Launches& instance() {
     auto* app = QCoreApplication::instance();
-    auto* found = app->findChild<X11Launches*>(name(), Qt::FindDirectChildrenOnly);
+    auto* found = dynamic_cast<X11Launches*>(app->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
     return found ? *found : *new X11Launches;
   }
 
@@ -260,13 +266,15 @@ void activateOnX11(QWindow& window, const QByteArray& startupId) {
   if (const std::uint32_t time = startup_notification::timeOf(startupId); time != 0) {
     for (const char* name : {"setapptime", "setappusertime"})
       // Through void(*)(), the one function type a pointer may pass through unwarned.
-      if (auto set = reinterpret_cast<SetTime>(reinterpret_cast<void (*)()>(n->nativeResourceFunctionForScreen(name))))
+      if (auto set = reinterpret_cast<SetTime>(
+              reinterpret_cast<void (*)()>(n->nativeResourceFunctionForScreen(name))))
         set(window.screen(), time);
   }
   window.requestActivate();
   // The later start shows no window of its own, so nothing else ends its launch feedback (Qt
   // sends "remove:" only when a window is first shown).
-  if (!startupId.isEmpty()) sendStartupMessage(x11Target(&window), startup_notification::removeMessage(startupId));
+  if (!startupId.isEmpty())
+    sendStartupMessage(x11Target(&window), startup_notification::removeMessage(startupId));
 }
 
 // --- Wayland -----------------------------------------------------------------------------
@@ -351,7 +359,8 @@ class WaylandActivationCall final : public QObject {
 
   ~WaylandActivationCall() override {
     if (!wl_) return;
-    if (tokenRequest_) wl_->send(tokenRequest_, XDG_ACTIVATION_TOKEN_V1_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
+    if (tokenRequest_)
+      wl_->send(tokenRequest_, XDG_ACTIVATION_TOKEN_V1_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
     if (activation_) wl_->send(activation_, XDG_ACTIVATION_V1_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
     if (sync_) wl_->destroy(sync_);
     if (registry_) wl_->destroy(registry_);
@@ -361,11 +370,10 @@ class WaylandActivationCall final : public QObject {
   }
 
   bool begin(QWindow* window, std::chrono::milliseconds bound) {
-    auto* n = native();
-    if (!n || !window) return false;
-    display_ = static_cast<wl_display*>(n->nativeResourceForIntegration("wl_display"));
-    surface_ = n->nativeResourceForWindow("surface", window);
-    seat_ = n->nativeResourceForIntegration("wl_seat");
+    if (!window) return false;
+    display_ = qt_wayland::display();
+    surface_ = qt_wayland::surface(window);
+    seat_ = qt_wayland::inputSeat();
     serial_ = pressSerial();
     if (!display_) return false;
     wl_ = Wayland::open();
@@ -409,7 +417,8 @@ class WaylandActivationCall final : public QObject {
     if (!self->activation_) return self->finish(false, {});  // no xdg-activation in this compositor
     if (!self->token_.isEmpty()) {
       if (self->surface_)
-        wl.send(self->activation_, XDG_ACTIVATION_V1_ACTIVATE, nullptr, 0, self->token_.constData(), self->surface_);
+        wl.send(self->activation_, XDG_ACTIVATION_V1_ACTIVATE, nullptr, 0, self->token_.constData(),
+                self->surface_);
       wl.flush(self->display_);
       return self->finish(true, self->token_);
     }
@@ -419,7 +428,8 @@ class WaylandActivationCall final : public QObject {
         self->tokenRequest_,
         reinterpret_cast<void (**)()>(const_cast<xdg_activation_token_v1_listener*>(&tokenListener)), self);
     if (self->seat_ && self->serial_)
-      wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SERIAL, nullptr, 0, self->serial_, self->seat_);
+      wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SERIAL, nullptr, 0, self->serial_,
+              self->seat_);
     if (self->surface_)
       wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SURFACE, nullptr, 0, self->surface_);
     const QByteArray appId = QGuiApplication::desktopFileName().toUtf8();
@@ -452,8 +462,8 @@ class WaylandActivationCall final : public QObject {
   Done done_;
   std::optional<Wayland> wl_;
   wl_display* display_ = nullptr;
-  void* surface_ = nullptr;
-  void* seat_ = nullptr;
+  wl_surface* surface_ = nullptr;
+  wl_seat* seat_ = nullptr;
   std::uint32_t serial_ = 0;
   wl_event_queue* queue_ = nullptr;
   wl_proxy* wrapper_ = nullptr;
@@ -482,7 +492,8 @@ void requestLaunchToken(const QString& name, Ready ready, std::chrono::milliseco
   if (onWayland()) {
     return WaylandActivationCall::requestToken(
         inputWindow(), bound, [ready = std::move(ready)](bool, const QByteArray& token) {
-          ready(token.isEmpty() ? LaunchToken{} : LaunchToken{.kind = LaunchToken::Kind::wayland, .value = token});
+          ready(token.isEmpty() ? LaunchToken{}
+                                : LaunchToken{.kind = LaunchToken::Kind::wayland, .value = token});
         });
   }
   if (onX11()) return answerLater(std::move(ready), x11LaunchToken(name, feedback));
@@ -500,10 +511,10 @@ void activate(QWindow& window, const QString& token) {
   if (onWayland() && !token.isEmpty()) {
     // Sent straight to the compositor: handing the token to Qt's plug-in would mean changing
     // the process environment while other threads may read it.
-    WaylandActivationCall::activate(&window, token.toUtf8(), [window = QPointer<QWindow>(&window)](bool offered,
-                                                                                                 const QByteArray&) {
-      if (!offered && window) window->requestActivate();
-    });
+    WaylandActivationCall::activate(&window, token.toUtf8(),
+                                    [window = QPointer<QWindow>(&window)](bool offered, const QByteArray&) {
+                                      if (!offered && window) window->requestActivate();
+                                    });
     return;
   }
   window.requestActivate();
