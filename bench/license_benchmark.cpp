@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "licenses/debian_copyright.h"
 #include "licenses/license_registry.h"
 #include "material/about/license_page.h"
 
@@ -13,6 +14,21 @@ void BM_LoadPackedNotices(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(licenses::LicenseRegistry::load());
 }
 BENCHMARK(BM_LoadPackedNotices)->Unit(benchmark::kMillisecond);
+
+// A notice of 20,000 stand-alone licences whose texts differ only at their end: reading it
+// must grow with its length, not with the square of its licences.
+void BM_ParseHugeNotice(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  QString notice =
+      QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\n");
+  const QString common = QStringLiteral(
+      " Permission is granted to use, copy and share this work, as long as this notice is kept.\n");
+  for (int i = 0; i < count; ++i)
+    notice += QStringLiteral("License: L%1\n").arg(i) + common.repeated(6) +
+              QStringLiteral(" Variant %1.\n\n").arg(i);
+  for (auto _ : state) benchmark::DoNotOptimize(licenses::DebianCopyright::parse(notice));
+}
+BENCHMARK(BM_ParseHugeNotice)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Building the page shows its first package, which on Debian is Qt's long notice.
 void BM_OpenLicensePage(benchmark::State& state) {

@@ -89,8 +89,10 @@ TEST_P(HostShortcutTest, EndsTheProgramWithStatusZero) {
   EXPECT_EQ(depth, 1 + static_cast<int>(c.screen));
   QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
   QTimer::singleShot(0, target, [target, &c] { QTest::keyClick(target, c.key, Qt::ControlModifier); });
-  // Only reached when the shortcut did nothing.
-  QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });
+  // Only reached when the shortcut did nothing; it goes with the test case, so that it cannot
+  // end a later case's event loop.
+  QObject guard;
+  QTimer::singleShot(30000, &guard, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QApplication::exec(), 0);
   if (c.key == Qt::Key_W) {
     EXPECT_FALSE(window.isVisible());

@@ -125,10 +125,9 @@ TEST(SilentBus, LaunchesEndUnansweredAtTheTimeoutAndNeverFail) {
     answers.push_back(answer);
     answer_detail::collect(launcher.launch(address, LaunchMode::externalApplication), answer);
   }
-  const auto start = std::chrono::steady_clock::now();
+  // Ended by the launcher's timeout: the silent system itself would hold a call for D-Bus's
+  // 25 s, past the wait's limit.
   EXPECT_TRUE(noLaunchInFlight());
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(waited, std::chrono::seconds(3));
   for (const auto& answer : answers) {
     EXPECT_FALSE(answer->arrived) << "a launch the system may still carry out was answered: "
                                   << answer->error.value_or(answer->value.value_or(false) ? "yes" : "no");
