@@ -64,14 +64,17 @@ namespace {
 using Ready = std::function<void(LaunchToken)>;
 
 QPlatformNativeInterface* native() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::platformNativeInterface()
-                                                                       : nullptr;
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+             ? QGuiApplication::platformNativeInterface()
+             : nullptr;
 }
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
-std::uint32_t number(void* resource) { return static_cast<std::uint32_t>(reinterpret_cast<quintptr>(resource)); }
+std::uint32_t number(void* resource) {
+  return static_cast<std::uint32_t>(reinterpret_cast<quintptr>(resource));
+}
 
 // The window the input happened in: the focused one, or else the first one shown.
 QWindow* inputWindow() {
@@ -260,13 +263,15 @@ void activateOnX11(QWindow& window, const QByteArray& startupId) {
   if (const std::uint32_t time = startup_notification::timeOf(startupId); time != 0) {
     for (const char* name : {"setapptime", "setappusertime"})
       // Through void(*)(), the one function type a pointer may pass through unwarned.
-      if (auto set = reinterpret_cast<SetTime>(reinterpret_cast<void (*)()>(n->nativeResourceFunctionForScreen(name))))
+      if (auto set = reinterpret_cast<SetTime>(
+              reinterpret_cast<void (*)()>(n->nativeResourceFunctionForScreen(name))))
         set(window.screen(), time);
   }
   window.requestActivate();
   // The later start shows no window of its own, so nothing else ends its launch feedback (Qt
   // sends "remove:" only when a window is first shown).
-  if (!startupId.isEmpty()) sendStartupMessage(x11Target(&window), startup_notification::removeMessage(startupId));
+  if (!startupId.isEmpty())
+    sendStartupMessage(x11Target(&window), startup_notification::removeMessage(startupId));
 }
 
 // --- Wayland -----------------------------------------------------------------------------
@@ -351,7 +356,8 @@ class WaylandActivationCall final : public QObject {
 
   ~WaylandActivationCall() override {
     if (!wl_) return;
-    if (tokenRequest_) wl_->send(tokenRequest_, XDG_ACTIVATION_TOKEN_V1_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
+    if (tokenRequest_)
+      wl_->send(tokenRequest_, XDG_ACTIVATION_TOKEN_V1_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
     if (activation_) wl_->send(activation_, XDG_ACTIVATION_V1_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
     if (sync_) wl_->destroy(sync_);
     if (registry_) wl_->destroy(registry_);
@@ -409,7 +415,8 @@ class WaylandActivationCall final : public QObject {
     if (!self->activation_) return self->finish(false, {});  // no xdg-activation in this compositor
     if (!self->token_.isEmpty()) {
       if (self->surface_)
-        wl.send(self->activation_, XDG_ACTIVATION_V1_ACTIVATE, nullptr, 0, self->token_.constData(), self->surface_);
+        wl.send(self->activation_, XDG_ACTIVATION_V1_ACTIVATE, nullptr, 0, self->token_.constData(),
+                self->surface_);
       wl.flush(self->display_);
       return self->finish(true, self->token_);
     }
@@ -419,7 +426,8 @@ class WaylandActivationCall final : public QObject {
         self->tokenRequest_,
         reinterpret_cast<void (**)()>(const_cast<xdg_activation_token_v1_listener*>(&tokenListener)), self);
     if (self->seat_ && self->serial_)
-      wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SERIAL, nullptr, 0, self->serial_, self->seat_);
+      wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SERIAL, nullptr, 0, self->serial_,
+              self->seat_);
     if (self->surface_)
       wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SURFACE, nullptr, 0, self->surface_);
     const QByteArray appId = QGuiApplication::desktopFileName().toUtf8();
@@ -482,7 +490,8 @@ void requestLaunchToken(const QString& name, Ready ready, std::chrono::milliseco
   if (onWayland()) {
     return WaylandActivationCall::requestToken(
         inputWindow(), bound, [ready = std::move(ready)](bool, const QByteArray& token) {
-          ready(token.isEmpty() ? LaunchToken{} : LaunchToken{.kind = LaunchToken::Kind::wayland, .value = token});
+          ready(token.isEmpty() ? LaunchToken{}
+                                : LaunchToken{.kind = LaunchToken::Kind::wayland, .value = token});
         });
   }
   if (onX11()) return answerLater(std::move(ready), x11LaunchToken(name, feedback));
@@ -500,10 +509,10 @@ void activate(QWindow& window, const QString& token) {
   if (onWayland() && !token.isEmpty()) {
     // Sent straight to the compositor: handing the token to Qt's plug-in would mean changing
     // the process environment while other threads may read it.
-    WaylandActivationCall::activate(&window, token.toUtf8(), [window = QPointer<QWindow>(&window)](bool offered,
-                                                                                                 const QByteArray&) {
-      if (!offered && window) window->requestActivate();
-    });
+    WaylandActivationCall::activate(&window, token.toUtf8(),
+                                    [window = QPointer<QWindow>(&window)](bool offered, const QByteArray&) {
+                                      if (!offered && window) window->requestActivate();
+                                    });
     return;
   }
   window.requestActivate();

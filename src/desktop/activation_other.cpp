@@ -11,8 +11,8 @@ namespace desktop {
 
 void followInput() {}
 
-void requestLaunchToken(const QString& name, std::function<void(LaunchToken)> ready, std::chrono::milliseconds bound,
-                        std::chrono::milliseconds feedback) {
+void requestLaunchToken(const QString& name, std::function<void(LaunchToken)> ready,
+                        std::chrono::milliseconds bound, std::chrono::milliseconds feedback) {
   Q_UNUSED(name);
   Q_UNUSED(bound);
   Q_UNUSED(feedback);
