@@ -22,3 +22,17 @@ elseif(ZELVAR_SANITIZE)
   add_compile_options(${_zelvar_sanitize_flags})
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
+
+# ZELVAR_FUZZ=ON (Clang only, the "fuzz" preset, scripts/fuzz) builds the fuzz targets as
+# libFuzzer programs, with everything of ours instrumented for coverage, AddressSanitizer and
+# UndefinedBehaviorSanitizer. Without it the same targets replay their corpora under CTest.
+option(ZELVAR_FUZZ "Build the fuzz targets as libFuzzer programs (Clang)" OFF)
+
+if(ZELVAR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZELVAR_FUZZ needs Clang (the fuzz preset sets it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

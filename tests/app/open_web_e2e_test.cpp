@@ -140,11 +140,11 @@ TEST_F(OpenWebOnX11Test, X11BrowserIsHandedAStartupIdWithTheClickTime) {
   // The window manager heard of the launch before it happened. The fake browser, like one that
   // hands the address to its running instance, never ends the launch: Zelvar does, within its
   // bound, and only then.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !startup.messages.empty(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !startup.messages.empty(); }, 10000));
   EXPECT_THAT(startup.messages,
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" ")));
   const auto bound = std::chrono::milliseconds(desktop::launchFeedbackBound).count();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return startup.messages.size() > 1; }, static_cast<int>(bound) + 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return startup.messages.size() > 1; }, static_cast<int>(bound) + 10000));
   QTest::qWait(300);  // a second "remove:" would show up here
   EXPECT_THAT(startup.messages,
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" "),

@@ -229,17 +229,20 @@ class Session:
 
 def x11_screenshot(out):
     """The window on an X server of its own, as the README's screenshot is taken."""
+    # Shot until two in a row are alike: the first frame is on screen.
     script = ('"$1" >/dev/null 2>&1 & app=$!; '
-              "w=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zelvar$' | head -n 1); "
-              'sleep 1; import -window "$w" "$2"; kill $app')
+              "w=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zelvar$' | head -n 1); "
+              'for i in $(seq 100); do import -window "$w" "$2.next.png"; '
+              '[ -f "$2" ] && [ "$(compare -metric AE "$2" "$2.next.png" null: 2>&1)" = 0 ] && break; '
+              'mv "$2.next.png" "$2"; sleep 0.1; done; kill $app')
     xvfb_run = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "xvfb_run.sh")
     subprocess.run(["bash", xvfb_run, "sh", "-c", script, "sh", ZELVAR, out],
-                   check=True, timeout=60, env={**os.environ, "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"})
+                   check=True, timeout=120, env={**os.environ, "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"})
 
 
-def differing_share(first, second):
+def differing_share(first, second, fuzz="8%"):
     """The share of pixels that differ visibly between two images of one size."""
-    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", first, second, "null:"],
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", fuzz, first, second, "null:"],
                             capture_output=True, text=True, timeout=60)
     size = subprocess.run(["identify", "-format", "%w %h", first], capture_output=True, text=True,
                           check=True).stdout.split()
@@ -269,9 +272,16 @@ class WaylandSessionTest(unittest.TestCase):
     def test_2_looks_as_on_x11(self):
         rect = self.window["rect"]
         wayland = self.session.path("shots/wayland.png")
-        time.sleep(1)  # the first frame is on screen
-        self.session.run(["grim", "-g", "%d,%d %dx%d" % (rect["x"], rect["y"], rect["width"], rect["height"]),
-                          wayland])
+        geometry = "%d,%d %dx%d" % (rect["x"], rect["y"], rect["width"], rect["height"])
+
+        def settled():
+            # Two shots in a row alike: the first frame is on screen.
+            self.session.run(["grim", "-g", geometry, wayland + ".next.png"])
+            same = os.path.exists(wayland) and differing_share(wayland, wayland + ".next.png", fuzz="0%") == 0
+            os.replace(wayland + ".next.png", wayland)
+            return same
+
+        wait_for(settled, 30, "the Wayland window to settle")
         x11 = self.session.path("x11.png")
         x11_screenshot(x11)
         size = subprocess.run(["identify", "-format", "%wx%h", x11], capture_output=True, text=True,
@@ -292,6 +302,7 @@ class WaylandSessionTest(unittest.TestCase):
                 if not keeps_token:
                     self.session.write("drop-token", "")
                 before = self.session.record().count("address=")
+                asked = self.session.record().count("focus-asked")
                 # A virtual keyboard's first key comes a second after it starts; the open
                 # button holds the keyboard focus.
                 self.session.run(["wtype", "-s", "1000", "-k", "space"])
@@ -302,7 +313,10 @@ class WaylandSessionTest(unittest.TestCase):
                 self.assertNotEqual(token, "", "no activation token")
                 self.assertEqual(launch[2], "DESKTOP_STARTUP_ID=" + token)
                 wait_for(lambda: BROWSER_ID in self.session.windows(), 10, "the browser's window")
-                time.sleep(1.5)  # its focus request has been made and answered
+                wait_for(lambda: self.session.record().count("focus-asked") > asked, 10,
+                         "the browser's focus request")
+                if focused == BROWSER_ID:
+                    wait_for(lambda: self.session.focused() == [focused], 10, "the browser's focus")
                 self.assertEqual(self.session.focused(), [focused])
 
     def test_4_click_asks_for_the_token_with_the_press_serial(self):
