@@ -1,8 +1,23 @@
 # zelvar_add_test(NAME name SOURCES ... LIBS ... [GUI] [XVFB] [ENV VAR=value...])
 # A GoogleTest executable registered with CTest. GUI suites get a QApplication and run on
 # Qt's offscreen platform; XVFB ones get a real X server of their own through tests/support/xvfb_run.sh.
+#
+# Suites that a Windows build leaves out, each with its reason; the configure log names them.
+set(ZELVAR_NOT_ON_WINDOWS
+  "icon_compile_tests: it checks a build-time tool against QtSvg, which only the build machine has"
+  "icon_render_test: it checks a build-time tool, which runs on the build machine only"
+  "zelvar_scheme_tool_tests: it runs the developer tool through POSIX process calls (its parser is zelvar_scheme_seed_tests')")
+
 function(zelvar_add_test)
   cmake_parse_arguments(T "GUI;XVFB" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  if(WIN32)
+    foreach(entry IN LISTS ZELVAR_NOT_ON_WINDOWS)
+      if(entry MATCHES "^${T_NAME}: (.*)$")
+        message(STATUS "Not built for Windows: ${T_NAME} (${CMAKE_MATCH_1})")
+        return()
+      endif()
+    endforeach()
+  endif()
   # Tests see a plain English locale unless they ask for another.
   set(env "LC_ALL=C.UTF-8" ${T_ENV})
   add_executable(${T_NAME} ${T_SOURCES})
