@@ -1,7 +1,10 @@
 # material_compile_icon(<svg> <out>)
 # Adds the build step that compiles one SVG icon into the path drawing the program draws.
 function(material_compile_icon svg out)
+  # Ninja makes an output's folder itself; Makefiles and the other generators do not.
+  cmake_path(GET out PARENT_PATH out_dir)
   add_custom_command(OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
     COMMAND icon_compile "${svg}" "${out}"
     DEPENDS icon_compile "${svg}"
     COMMENT "Compiling the icon ${svg}"

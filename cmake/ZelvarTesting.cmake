@@ -66,3 +66,23 @@ function(zelvar_add_test)
     endif()
   endforeach()
 endfunction()
+
+# zelvar_add_fuzz_test(NAME name SOURCES ... LIBS ... CORPUS dir)
+# A fuzz target (LLVMFuzzerTestOneInput) and its seed corpus. Normally a small driver feeds
+# every file of the corpus through the target once, as a CTest test; with ZELVAR_FUZZ it is a
+# libFuzzer program (scripts/fuzz runs it), and CTest replays the corpus through that.
+function(zelvar_add_fuzz_test)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_include_directories(${F_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  zelvar_warnings(${F_NAME})
+  if(ZELVAR_FUZZ)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=0 "${F_CORPUS}")
+  else()
+    target_sources(${F_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp")
+    add_test(NAME ${F_NAME} COMMAND ${F_NAME} "${F_CORPUS}")
+  endif()
+  set_tests_properties(${F_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 300)
+endfunction()

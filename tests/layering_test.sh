@@ -11,6 +11,7 @@ src=$1
 layer_of() {
   case $1 in
     async/*) echo async ;;
+    desktop/*) echo desktop ;;
     licenses/*) echo licenses ;;
     material/color/*) echo color ;;
     material/vector/*) echo vector ;;
@@ -30,15 +31,16 @@ layer_of() {
 # What each layer may include besides itself.
 material="about shell widgets navigation theme color vector"
 declare -A allowed=(
-  [host]="app plugins $material async licenses identity"
+  [host]="app plugins $material async desktop licenses identity"
   [app]="$material plugins async identity"
-  [plugins]="async"
+  [plugins]="async desktop"
   [about]="widgets navigation theme color vector async licenses"
   [shell]="navigation theme color async"
   [widgets]="navigation theme color vector async"
   [navigation]="theme color"
   [theme]="color"
   [async]=""
+  [desktop]=""
   [licenses]=""
   [color]=""
   [vector]=""

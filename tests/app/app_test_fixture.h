@@ -14,7 +14,7 @@ class AppTest : public ::testing::Test {
     host.size = size;
     material::Binding::ensureInitialized().setHost(&host);
     zelvar::main();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.content() != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.content() != nullptr; }, 10000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.content()));
   }
 

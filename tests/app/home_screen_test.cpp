@@ -89,15 +89,18 @@ TEST_P(HomeLayoutTest, CardIsCentredAtMost520WideAndAsTallAsItsContent) {
   EXPECT_TRUE(description->alignment() & Qt::AlignHCenter);
   EXPECT_GE(description->height(), description->heightForWidth(description->width()));
   const int oneLine = QFontMetrics(description->font()).height();
-  if (window.width() < 400) EXPECT_GT(description->height(), oneLine * 3 / 2) << "the description wraps";
-  if (window.height() < box.height())
+  if (window.width() < 400) {
+    EXPECT_GT(description->height(), oneLine * 3 / 2) << "the description wraps";
+  }
+  if (window.height() < box.height()) {
     EXPECT_GT(rectIn(widget("addressLine"), root).bottom(), window.height());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HomeLayoutTest,
                          ::testing::Values(LayoutCase{"wide", {1200, 700}}, LayoutCase{"tall", {700, 1000}},
                                            LayoutCase{"narrow", {320, 640}}, LayoutCase{"low", {800, 300}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HomeScreenTest, ClicksOutsideTheButtonsDoNothing) {
   startApp();

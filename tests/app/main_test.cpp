@@ -18,7 +18,7 @@ TEST_F(StartupTest, MainOnlyQueuesWorkAndTheEventLoopDoesTheRest) {
   EXPECT_TRUE(host.label.isEmpty());
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<material::ShellView*>(w));
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return host.content() != nullptr; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.content() != nullptr; }, 10000));
   EXPECT_EQ(host.contentCount, 1);
   ASSERT_EQ(host.styles.size(), 1u);
   EXPECT_EQ(host.styles.front(), (material::SystemOverlayStyle{

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <regex>
@@ -24,6 +25,7 @@
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
+#include "desktop/activation.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "support/desktop_sandbox.h"
 
@@ -135,11 +137,18 @@ TEST_F(OpenWebOnX11Test, X11BrowserIsHandedAStartupIdWithTheClickTime) {
   ASSERT_TRUE(std::regex_match(
       environment, id, std::regex("XDG_ACTIVATION_TOKEN=\nDESKTOP_STARTUP_ID=(\\S+_TIME[1-9][0-9]*)\n")))
       << environment;
-  // The window manager heard of the launch before it happened, and nothing took it back.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !startup.messages.empty(); }, 2000));
-  QTest::qWait(300);
+  // The window manager heard of the launch before it happened. The fake browser, like one that
+  // hands the address to its running instance, never ends the launch: Zelvar does, within its
+  // bound, and only then.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !startup.messages.empty(); }, 10000));
   EXPECT_THAT(startup.messages,
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" ")));
+  const auto bound = std::chrono::milliseconds(desktop::launchFeedbackBound).count();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return startup.messages.size() > 1; }, static_cast<int>(bound) + 10000));
+  QTest::qWait(300);  // a second "remove:" would show up here
+  EXPECT_THAT(startup.messages,
+              ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" "),
+                                     "remove: ID=\"" + id[1].str() + "\""));
   EXPECT_TRUE(QTest::qWaitFor(
       [] { return qApp->findChildren<QObject*>("url_launcher.pending_launch").isEmpty(); }, 10000));
 }

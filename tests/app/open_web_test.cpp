@@ -69,7 +69,7 @@ class OpenWebTest : public AppTest {
   void drain() {
     auto reached = std::make_shared<bool>(false);
     ASSERT_TRUE(async::AppMailbox::ofApplication()->post([reached] { *reached = true; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return *reached; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *reached; }, 10000));
   }
 
   static std::vector<QString>& errors() {

@@ -57,7 +57,7 @@ TEST(FutureTest, AnswersArriveLaterOnTheUiThreadWhateverThreadSettlesThem) {
     awaitInto(promise.future(), out);
     c.settle(promise);
     EXPECT_FALSE(out.done) << c.name << ": answered inside the call";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return out.done; }, 1000)) << c.name;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out.done; }, 10000)) << c.name;
     EXPECT_EQ(out.value, c.value) << c.name;
     EXPECT_EQ(out.error, c.error) << c.name;
     EXPECT_EQ(out.thread, QThread::currentThreadId()) << c.name;
@@ -69,7 +69,7 @@ TEST(FutureTest, AFutureTakenAfterSettlingStillCarriesTheAnswer) {
   promise.reject(std::runtime_error("broke"));
   Outcome out;
   awaitInto(promise.future(), out);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return out.done; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return out.done; }, 10000));
   EXPECT_EQ(out.error, "broke");
   async::Promise<int> moved = std::move(promise);
   EXPECT_THROW(promise.future(), std::logic_error);  // NOLINT(bugprone-use-after-move)
@@ -94,7 +94,7 @@ TEST(FutureTest, AFutureIsAwaitedOnceAndTakenOnce) {
     b.done = true;
   }(std::move(future), first, second);
   promise.resolve(4);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return second.done; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.done; }, 10000));
   EXPECT_EQ(first.value, 4);
   EXPECT_EQ(second.value, std::nullopt);
   EXPECT_EQ(second.error, "a Future is awaited once, and not once moved from");
@@ -113,7 +113,7 @@ TEST(FutureTest, EndingARequestUnansweredDestroysTheWaitingRun) {
   promise.endUnanswered();
   EXPECT_FALSE(promise.isPending());
   EXPECT_FALSE(frame.expired()) << "ended inside the call";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.expired(); }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame.expired(); }, 10000));
   promise.resolve(1);  // too late: nobody is there
   QCoreApplication::processEvents();
 }

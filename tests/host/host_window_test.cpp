@@ -93,10 +93,14 @@ TEST_P(HostShortcutTest, EndsTheProgramWithStatusZero) {
   EXPECT_EQ(depth, 1 + static_cast<int>(c.screen));
   QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
   QTimer::singleShot(0, target, [target, &c] { QTest::keyClick(target, c.key, Qt::ControlModifier); });
-  // Only reached when the shortcut did nothing.
-  QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });
+  // Only reached when the shortcut did nothing; it goes with the test case, so that it cannot
+  // end a later case's event loop.
+  QObject guard;
+  QTimer::singleShot(30000, &guard, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QApplication::exec(), 0);
-  if (c.key == Qt::Key_W) EXPECT_FALSE(window.isVisible());
+  if (c.key == Qt::Key_W) {
+    EXPECT_FALSE(window.isVisible());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HostShortcutTest,
@@ -106,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, HostShortcutTest,
                                            Case{"CloseFromHome", Screen::home, Qt::Key_W},
                                            Case{"CloseFromAboutDialog", Screen::aboutDialog, Qt::Key_W},
                                            Case{"CloseFromLicensePage", Screen::licensePage, Qt::Key_W}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                           return std::string(test.param.name);
                          });
 
 #ifdef _WIN32

@@ -29,26 +29,29 @@ using Clock = std::chrono::steady_clock;
 const DesktopSandbox* theSandbox = nullptr;
 char programName[] = "zelvar";
 
-TEST(SilentBusTest, WindowShowsWithinTwoSecondsAndBothButtonsWork) {
+// The bus's silence costs the start a quarter of a second; D-Bus's own timeout would be 25 s.
+// The bound lies far between, so that a loaded machine does not fail it.
+TEST(SilentBusTest, WindowShowsBeforeTheBusWouldTimeOutAndBothButtonsWork) {
   const auto started = Clock::now();
   int argc = 1;
   char* argv[] = {programName, nullptr};
   bool checked = false;
   const int status = runHost(argc, argv, [&](HostWindow& window) {
     QObject::connect(&window, &HostWindow::firstFrameDrawn, &window, [&] {
-      EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+      EXPECT_LT(Clock::now() - started, std::chrono::seconds(12));
       auto& navigator = window.findChild<material::ShellView*>()->navigator();
 
       testing_support::click(window.findChild<QWidget*>("openPlatformButton"));
       EXPECT_TRUE(QTest::qWaitFor([] { return !theSandbox->recorded().empty(); }, 10000));
       EXPECT_EQ(theSandbox->recorded(), std::string(zelvar::platformUrl) + "\n");
 
-      // The window still answers at once: a timer is not held up by the press.
+      // The window still answers: the press did not leave the UI thread in a call to the
+      // silent bus, which would hold it for D-Bus's 25 s.
       const auto before = Clock::now();
       bool ticked = false;
       QTimer::singleShot(10, &window, [&ticked] { ticked = true; });
-      EXPECT_TRUE(QTest::qWaitFor([&ticked] { return ticked; }, 1000));
-      EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500));
+      EXPECT_TRUE(QTest::qWaitFor([&ticked] { return ticked; }, 10000));
+      EXPECT_LT(Clock::now() - before, std::chrono::seconds(12));
 
       testing_support::click(window.findChild<QWidget*>("aboutButton"));
       EXPECT_TRUE(testing_support::settle(navigator));

@@ -30,6 +30,11 @@ def ask_for_focus():
     if token:
         window.get_display().set_startup_notification_id(token)
     window.get_surface().focus(0)
+    # Once the compositor has answered a round trip it has handled the request too: the test
+    # reads the focus after this line, rather than after a guess of a delay.
+    window.get_display().sync()
+    with open(record, "a", encoding="utf-8") as out:
+        out.write("focus-asked\n")
     return False
 
 

@@ -46,7 +46,7 @@ class TestHost final : public material::HostView {
 };
 
 // Waits until every route transition has finished and closed routes are gone.
-inline bool settle(material::Navigator& navigator, int timeoutMs = 3000) {
+inline bool settle(material::Navigator& navigator, int timeoutMs = 10000) {
   return QTest::qWaitFor(
       [&] {
         int routes = 0;

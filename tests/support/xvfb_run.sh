@@ -2,6 +2,8 @@
 # xvfb_run.sh COMMAND [ARGS...]
 # Runs COMMAND on an X server of its own and exits with its status. Xvfb picks a free display
 # itself (-displayfd), so suites running in parallel never race for a number as xvfb-run -a can.
+# -noreset: by default the server resets when its last client leaves and refuses connections
+# until it is done, so a program started just after another one ended could find no display.
 set -uo pipefail
 tmp=$(mktemp -d)
 xvfb=""
@@ -12,7 +14,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do
   [ -s "$tmp/display" ] && break

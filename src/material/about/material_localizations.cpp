@@ -6,7 +6,7 @@ QString MaterialLocalizations::licenseCount(int count) const {
   return count == 1 ? QStringLiteral("1 license") : QStringLiteral("%1 licenses").arg(count);
 }
 
-const MaterialLocalizations& MaterialLocalizations::of(const QLocale&) {
+MaterialLocalizations MaterialLocalizations::of(const QLocale&) {
   static const MaterialLocalizations usEnglish{
       .viewLicensesButtonLabel = QStringLiteral("View licenses"),
       .closeButtonLabel = QStringLiteral("Close"),

@@ -15,7 +15,8 @@ struct MaterialLocalizations {
   QString poweredByLine;
   QString licenseCount(int count) const;
 
-  static const MaterialLocalizations& of(const QLocale& locale);
+  // A copy (of shared strings), so that binding it to a reference never dangles.
+  static MaterialLocalizations of(const QLocale& locale);
 };
 
 }  // namespace material

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "desktop/activation.h"
 #include "plugins/url_launcher/launch_address.h"
 #include "plugins/url_launcher/launch_credential.h"
 #include "plugins/url_launcher/launch_queue.h"
@@ -79,11 +80,13 @@ void onLaunched(GObject*, GAsyncResult* result, gpointer data) {
 }
 
 // GIO hands an address to the desktop portal when its own lookup finds no application and it
-// runs sandboxed, which it reads from Flatpak's /.flatpak-info or GTK_USE_PORTAL=1, and from
-// GLib 2.76 on also from a snap's environment.
+// runs sandboxed, which it reads from Flatpak's /.flatpak-info or a variable set to 1
+// (GTK_USE_PORTAL, from GLib 2.79 on GIO_USE_PORTALS and only that), and from GLib 2.76 on
+// also from a snap's environment. The GLib that counts is the one loaded, not the one built on.
 bool gioUsesPortal() {
   if (QFileInfo::exists(QStringLiteral("/.flatpak-info"))) return true;
-  if (qgetenv("GTK_USE_PORTAL").startsWith('1')) return true;
+  const char* variable = glib_check_version(2, 79, 0) == nullptr ? "GIO_USE_PORTALS" : "GTK_USE_PORTAL";
+  if (qgetenv(variable).startsWith('1')) return true;
   return glib_check_version(2, 76, 0) == nullptr && qEnvironmentVariableIsSet("SNAP");
 }
 
@@ -175,9 +178,10 @@ void resolve(void* library, const char* name, F& function) {
 }  // namespace
 
 UrlLauncherLinux::UrlLauncherLinux(std::chrono::milliseconds launchTimeout)
-    : UrlLauncherPlatform(token()),
-      launchTimeout_(launchTimeout),
-      workers_(std::make_shared<LaunchQueue>()) {}
+    : UrlLauncherPlatform(token()), launchTimeout_(launchTimeout), workers_(std::make_shared<LaunchQueue>()) {
+  // A launch names the press that triggered it; the presses before the first launch count too.
+  desktop::followInput();
+}
 
 UrlLauncherLinux::~UrlLauncherLinux() = default;
 

@@ -31,7 +31,7 @@ class NavigatorTest : public ::testing::Test {
     navigator.push(new material::DialogRoute(navigator, button(name)), theme.dialogs.transitionMs);
   }
   bool waitUntilIn() {
-    return QTest::qWaitFor([&] { return !navigator.top()->graphicsEffect(); }, 2000);
+    return QTest::qWaitFor([&] { return !navigator.top()->graphicsEffect(); }, 10000);
   }
   qsizetype routes() const {
     return navigator.findChildren<material::Route*>(Qt::FindDirectChildrenOnly).size();
@@ -52,7 +52,7 @@ TEST_F(NavigatorTest, AVisitStartedWhileTheLastOneFadesOutEndsThatFadeFirst) {
     ASSERT_TRUE(waitUntilIn());
     navigator.pop();
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return routes() == 1; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return routes() == 1; }, 10000));
 }
 
 TEST_F(NavigatorTest, ControlsOfACoveredOrLeavingRouteTakeNoInput) {
@@ -75,7 +75,7 @@ TEST_F(NavigatorTest, ControlsOfACoveredOrLeavingRouteTakeNoInput) {
   EXPECT_TRUE(pressed.empty());
 
   // Once it has gone, focus is back on the home page's button, which answers again.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return routes() == 1; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return routes() == 1; }, 10000));
   EXPECT_EQ(QApplication::focusWidget(), find("home"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(pressed, std::vector<QString>{"home"});

@@ -35,7 +35,7 @@ TEST_F(ComponentsTest, ButtonActivatesByClickSpaceAndEnterAndContainsItsHandlers
   QTest::mouseClick(&button, Qt::LeftButton);
   QTest::keyClick(&button, Qt::Key_Space);
   QTest::keyClick(&button, Qt::Key_Return);
-  QTest::qWaitFor([&] { return presses == 3; }, 1000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 3; }, 10000));
   qInstallMessageHandler(nullptr);
 
   EXPECT_EQ(presses, 3);

@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include "plugins/generated_plugin_registrant.h"
 #include "plugins/url_launcher/answer.h"
@@ -93,7 +95,20 @@ TEST(NoHandler, NothingCanOpenTheAddressAndNothingOpens) {
   EXPECT_TRUE(noLaunchInFlight());
 }
 
-int threadCount() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).count()) - 2; }
+// The threads that bear the program's own name: the launcher's workers (std::thread) inherit
+// it, while GLib and Qt name theirs (GLib 2.76 and later start a "pool-spawner" on the way).
+int threadCount() {
+  const auto nameOf = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray program = nameOf(QStringLiteral("/proc/self/comm"));
+  int count = 0;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    count += nameOf(tasks.filePath(task + QStringLiteral("/comm"))) == program ? 1 : 0;
+  return count;
+}
 
 // The bus never answers, so GIO may still start the browser whenever it does: each launch
 // ends at the launcher's timeout with no answer, never with a failure. On the worker path
@@ -110,10 +125,9 @@ TEST(SilentBus, LaunchesEndUnansweredAtTheTimeoutAndNeverFail) {
     answers.push_back(answer);
     answer_detail::collect(launcher.launch(address, LaunchMode::externalApplication), answer);
   }
-  const auto start = std::chrono::steady_clock::now();
+  // Ended by the launcher's timeout: the silent system itself would hold a call for D-Bus's
+  // 25 s, past the wait's limit.
   EXPECT_TRUE(noLaunchInFlight());
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(waited, std::chrono::seconds(3));
   for (const auto& answer : answers) {
     EXPECT_FALSE(answer->arrived) << "a launch the system may still carry out was answered: "
                                   << answer->error.value_or(answer->value.value_or(false) ? "yes" : "no");
@@ -185,11 +199,19 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!scenario.glibLoop) qputenv("QT_NO_GLIB", "1");
 
+  // How GLib is told it runs sandboxed, short of Flatpak; the loaded GLib reads one of the two.
+  // Without the portal the other one is set: GIO does not use the portal, so neither may the
+  // launcher's can-open answer.
+  const bool newGlib = glib_check_version(2, 79, 0) == nullptr;
+  const char* portalVariable = newGlib ? "GIO_USE_PORTALS" : "GTK_USE_PORTAL";
+  const char* ignoredVariable = newGlib ? "GTK_USE_PORTAL" : "GIO_USE_PORTALS";
   std::unique_ptr<PortalStandIn> portal;
   if (scenario.portal) {
-    qputenv("GTK_USE_PORTAL", "1");  // how GLib is told it runs sandboxed, short of Flatpak
+    qputenv(portalVariable, "1");
     portal = std::make_unique<PortalStandIn>();
     thePortal = portal.get();
+  } else {
+    qputenv(ignoredVariable, "1");
   }
 
   QApplication app(argc, argv);

@@ -60,6 +60,7 @@ TEST_P(CompiledIcon, DrawsExactlyWhatQtSvgDraws) {
   ASSERT_TRUE(recording.error.isEmpty()) << recording.error.toStdString();
   const std::optional<material::VectorIcon> icon = material::VectorIcon::decode(recording.icon.encode());
   ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(icon->encode(), recording.icon.encode());
   for (const int size : {16, 18, 24, 30, 32, 50, 75, 100, 128}) {
     const QImage expected = drawnByQtSvg(svg, size);
     const QImage actual = drawnCompiled(*icon, size);
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(TheProgramsIcons, CompiledIcon,
                                            IconCase{"info", MATERIAL_ICONS_DIR "/info.svg"},
                                            IconCase{"arrow_back", MATERIAL_ICONS_DIR "/arrow_back.svg"},
                                            IconCase{"emblem", APP_ICON_SVG, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SvgRecorder, RefusesWhatItCannotCompileAndSaysWhy) {
   struct Case {

@@ -1,17 +1,18 @@
 #include "host/window_activation.h"
 
 #include <QWidget>
+#include <QWindow>
 
-// macOS and Windows: the system hands over no token, so the window is simply raised.
+#include "desktop/activation.h"
 
 namespace zelvar::host {
 
 void activateWindow(QWidget& window, const QString& token) {
-  Q_UNUSED(token);  // only Linux desktops hand one over
-  if (!window.isVisible()) return;
+  // Not shown yet: it comes up in front anyway.
+  if (!window.isVisible() || !window.windowHandle()) return;
   if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
   window.raise();
-  window.activateWindow();
+  desktop::activate(*window.windowHandle(), token);
 }
 
 }  // namespace zelvar::host
