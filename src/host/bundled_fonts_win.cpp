@@ -10,8 +10,8 @@ namespace zelvar::host {
 int registerBundledFonts(const QString& folder) {
   const QDir dir(folder);
   int registered = 0;
-  for (const QString& name : dir.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files,
-                                           QDir::Name)) {
+  for (const QString& name :
+       dir.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
     const QString path = dir.filePath(name);
     QFile file(path);
     // From memory, not by file name: Qt then takes each face's weight from the font itself,
