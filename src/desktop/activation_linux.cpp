@@ -508,10 +508,15 @@ void endLaunch(const LaunchToken& token) {
 void activate(QWindow& window, const QString& token) {
   if (!native()) return;
   if (onX11()) return activateOnX11(window, token.toUtf8());
-  if (onWayland() && !token.isEmpty()) {
+  // Without a token from the later start, Qt's plug-in would spend the one this start was
+  // launched with, if still in the environment, and unset it there: a write to the environment
+  // while launcher and GIO threads may read it. So that token is sent here too (the compositor
+  // refuses it if spent); the environment is only ever read.
+  const QByteArray use = token.isEmpty() ? qgetenv("XDG_ACTIVATION_TOKEN") : token.toUtf8();
+  if (onWayland() && !use.isEmpty()) {
     // Sent straight to the compositor: handing the token to Qt's plug-in would mean changing
     // the process environment while other threads may read it.
-    WaylandActivationCall::activate(&window, token.toUtf8(),
+    WaylandActivationCall::activate(&window, use,
                                     [window = QPointer<QWindow>(&window)](bool offered, const QByteArray&) {
                                       if (!offered && window) window->requestActivate();
                                     });

@@ -6,8 +6,8 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QtGlobal>
 #include <QWindow>
+#include <QtGlobal>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
 #include <QtGui/qguiapplication_platform.h>
 #endif
@@ -82,7 +82,8 @@ inline std::uint32_t lastInputSerial() {
 
 inline wl_surface* surface(QWindow* window) {
   auto* native = detail::platform();
-  return native && window ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window)) : nullptr;
+  return native && window ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window))
+                          : nullptr;
 }
 
 }  // namespace desktop::qt_wayland

@@ -4,9 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 namespace zelvar::host {
 
@@ -19,7 +16,6 @@ namespace zelvar::host {
 // a session bus every start is alone.
 class SingleInstance final : public QObject {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
  public:
   enum class Role {
@@ -37,13 +33,6 @@ class SingleInstance final : public QObject {
 
   // Waits (bounded) for the claim's outcome. Call once, before any window is made.
   Role settle();
-
-  // org.freedesktop.Application, called over the bus by later starts.
- public Q_SLOTS:
-  Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
-  Q_SCRIPTABLE void Open(const QStringList& uris, const QVariantMap& platformData);
-  Q_SCRIPTABLE void ActivateAction(const QString& name, const QVariantList& parameter,
-                                   const QVariantMap& platformData);
 
  Q_SIGNALS:
   // A later start asked for the window. `token` is its activation token (Wayland) or startup id

@@ -26,7 +26,8 @@ TEST(PlatformStartGuardDeathTest, ReplaysHeldMessagesWithTheirOwnCategory) {
       {"Qt's default pattern", nullptr,
        "(^|\n)plain warning\nzelvar\\.test: categorised warning\nuncategorised warning\n"},
       {"the category spelled out", "[%{category}] %{message}",
-       "(^|\n)\\[default\\] plain warning\n\\[zelvar\\.test\\] categorised warning\n\\[\\] uncategorised warning\n"},
+       "(^|\n)\\[default\\] plain warning\n\\[zelvar\\.test\\] categorised warning\n\\[\\] uncategorised "
+       "warning\n"},
       {"the category only where there is one", "%{if-category}<%{category}>%{endif}%{message}",
        "(^|\n)plain warning\n<zelvar\\.test>categorised warning\nuncategorised warning\n"},
   };

@@ -13,11 +13,13 @@ namespace {
 TEST(FontFallbackTest, WithoutSoraEveryStyleFallsBackToTheSansSerifFace) {
   const QStringList families = QFontDatabase::families();
   ASSERT_FALSE(families.contains("Sora")) << "the test needs a font configuration without Sora";
-  ASSERT_TRUE(families.contains("DejaVu Math TeX Gyre")) << "the test needs a face that outranks the sans face";
+  ASSERT_TRUE(families.contains("DejaVu Math TeX Gyre"))
+      << "the test needs a face that outranks the sans face";
   const material::TypeScale scale = material::TypeScale{}.withFamily("Sora");
   for (const material::TextStyle* style : {&scale.displayLarge, &scale.headlineSmall, &scale.titleLarge,
                                            &scale.titleMedium, &scale.bodyMedium, &scale.labelLarge})
-    EXPECT_EQ(QFontInfo(style->font()).family().toStdString(), "DejaVu Sans") << style->size << "/" << style->weight;
+    EXPECT_EQ(QFontInfo(style->font()).family().toStdString(), "DejaVu Sans")
+        << style->size << "/" << style->weight;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <vector>
 
 namespace material {
 namespace {
@@ -122,7 +123,7 @@ TEST(VectorIcon, RefusesDamagedCountsAndValues) {
   const Write path = [&](QDataStream& out) { out << line << QTransform(); };
   const Write brush = [](QDataStream& out) { out << QBrush(Qt::black); };
   const Write pen = [](QDataStream& out) { out << QPen(); };
-  const auto elements = [](std::initializer_list<std::pair<qint32, double>> list, qint32 start, qint32 rule) {
+  const auto elements = [](const std::vector<std::pair<qint32, double>>& list, qint32 start, qint32 rule) {
     return Write([=](QDataStream& out) {
       out << qint32(list.size());
       for (const auto& [type, x] : list) out << type << x << 0.0;
