@@ -96,8 +96,9 @@ QVariantMap ownPlatformData() {
   return data;
 }
 
-// Runs on the claim's thread: export the service, then take the name or hand over to its owner.
-SingleInstance::Role claimName(QObject* service) {
+// Runs on the claim's thread: export the service, then take the name or hand over to its owner
+// with the platform data read before the application object was made.
+SingleInstance::Role claimName(QObject* service, const QVariantMap& platformData) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return SingleInstance::Role::alone;
   // Exported first, so that a start that finds the name taken always finds the object too.
@@ -118,7 +119,7 @@ SingleInstance::Role claimName(QObject* service) {
 
   QDBusMessage activate = QDBusMessage::createMethodCall(serviceName, objectPath, applicationInterface,
                                                          QStringLiteral("Activate"));
-  activate << ownPlatformData();
+  activate << platformData;
   const QDBusMessage reply = bus.call(activate, QDBus::Block, callTimeoutMs);
   // The first start did not answer: better a second window than none.
   return reply.type() == QDBusMessage::ReplyMessage ? SingleInstance::Role::secondary
@@ -152,7 +153,10 @@ SingleInstance::SingleInstance() : claim_(std::make_shared<Claim>()) {
     case Bus::answers:
       break;
   }
-  std::packaged_task<Role()> task([this] { return claimName(this); });
+  // Read here, on the main thread: Qt's xcb plug-in takes DESKTOP_STARTUP_ID out of the
+  // environment while the application object is made, which the claim's thread runs beside, and
+  // a start that lost it could not end its launch feedback.
+  std::packaged_task<Role()> task([this, data = ownPlatformData()] { return claimName(this, data); });
   claim_->role = task.get_future();
   claim_->thread = std::thread(std::move(task));
 }
