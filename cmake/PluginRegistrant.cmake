@@ -42,14 +42,19 @@ function(zelvar_generate_plugin_registrant target)
 // Generated from @list_file_name@ at configure time; edit that list, not this file.
 #include "plugins/generated_plugin_registrant.h"
 
-#include <iostream>
+#include <cstdio>
+#include <string_view>
 
 #include "plugins/plugin_registry.h"
 @includes@
 void registerPlugins() {
   static constexpr plugins::PluginEntry entries[] = {
 @entries@  };
-  plugins::registerEach(entries, "@list_file_name@", std::cout);
+  // Standard output through stdio: iostream would set up its streams and locale on every start.
+  plugins::registerEach(entries, "@list_file_name@", [](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  });
 }
 ]=] @ONLY)
   target_sources(${target} PRIVATE "${out}")

@@ -1,8 +1,16 @@
 # ZELVAR_SANITIZE=ON builds everything (program, toolkit, tests, tools) with AddressSanitizer,
 # UndefinedBehaviorSanitizer and, through ASan, LeakSanitizer. scripts/sanitize uses it.
-option(ZELVAR_SANITIZE "Build with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer" OFF)
+# ZELVAR_SANITIZE=thread builds it with ThreadSanitizer instead (preset tsan), which cannot be
+# combined with ASan.
+set(ZELVAR_SANITIZE OFF CACHE STRING "ON: AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; thread: ThreadSanitizer")
 
-if(ZELVAR_SANITIZE)
+if(ZELVAR_SANITIZE STREQUAL "thread")
+  if(MSVC)
+    message(FATAL_ERROR "ZELVAR_SANITIZE=thread needs GCC or Clang")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(ZELVAR_SANITIZE)
   if(MSVC)
     message(FATAL_ERROR "ZELVAR_SANITIZE needs GCC or Clang")
   endif()

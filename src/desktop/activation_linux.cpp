@@ -12,7 +12,8 @@
 #include <type_traits>
 #include <utility>
 
-// Qt's private platform API: the only place the program reaches into Qt's platform plug-ins.
+// Qt's private platform API: with qt_wayland.h, the only place the program reaches into Qt's
+// platform plug-ins.
 #include <qpa/qplatformnativeinterface.h>
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "qt_wayland.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace desktop {
@@ -100,7 +102,9 @@ class InputFollower final : public QObject {
  public:
   static InputFollower* find() {
     auto* app = QCoreApplication::instance();
-    return app ? app->findChild<InputFollower*>(name(), Qt::FindDirectChildrenOnly) : nullptr;
+    // By name and dynamic_cast: Qt 6.8's findChild<T>() takes only classes with Q_OBJECT.
+    return app ? dynamic_cast<InputFollower*>(app->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly))
+               : nullptr;
   }
   static void install() {
     if (find() || !onWayland()) return;
@@ -116,7 +120,7 @@ class InputFollower final : public QObject {
       case QEvent::KeyPress:
       case QEvent::TouchBegin:
       case QEvent::TabletPress:
-        if (auto* n = native()) serial_ = number(n->nativeResourceForIntegration("serial"));
+        serial_ = qt_wayland::lastInputSerial();
         break;
       default:
         break;
@@ -134,8 +138,7 @@ class InputFollower final : public QObject {
 // The serial to vouch for an activation with: the last press's, or Qt's own before any.
 std::uint32_t pressSerial() {
   if (auto* follower = InputFollower::find(); follower && follower->serial() != 0) return follower->serial();
-  auto* n = native();
-  return n ? number(n->nativeResourceForIntegration("serial")) : 0;
+  return qt_wayland::lastInputSerial();
 }
 
 // --- X11 ---------------------------------------------------------------------------------
@@ -199,7 +202,7 @@ class X11Launches final : public QObject {
  public:
   static X11Launches& instance() {
     auto* app = QCoreApplication::instance();
-    auto* found = app->findChild<X11Launches*>(name(), Qt::FindDirectChildrenOnly);
+    auto* found = dynamic_cast<X11Launches*>(app->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
     return found ? *found : *new X11Launches;
   }
 
@@ -367,11 +370,10 @@ class WaylandActivationCall final : public QObject {
   }
 
   bool begin(QWindow* window, std::chrono::milliseconds bound) {
-    auto* n = native();
-    if (!n || !window) return false;
-    display_ = static_cast<wl_display*>(n->nativeResourceForIntegration("wl_display"));
-    surface_ = n->nativeResourceForWindow("surface", window);
-    seat_ = n->nativeResourceForIntegration("wl_seat");
+    if (!window) return false;
+    display_ = qt_wayland::display();
+    surface_ = qt_wayland::surface(window);
+    seat_ = qt_wayland::inputSeat();
     serial_ = pressSerial();
     if (!display_) return false;
     wl_ = Wayland::open();
@@ -460,8 +462,8 @@ class WaylandActivationCall final : public QObject {
   Done done_;
   std::optional<Wayland> wl_;
   wl_display* display_ = nullptr;
-  void* surface_ = nullptr;
-  void* seat_ = nullptr;
+  wl_surface* surface_ = nullptr;
+  wl_seat* seat_ = nullptr;
   std::uint32_t serial_ = 0;
   wl_event_queue* queue_ = nullptr;
   wl_proxy* wrapper_ = nullptr;
@@ -506,10 +508,15 @@ void endLaunch(const LaunchToken& token) {
 void activate(QWindow& window, const QString& token) {
   if (!native()) return;
   if (onX11()) return activateOnX11(window, token.toUtf8());
-  if (onWayland() && !token.isEmpty()) {
+  // Without a token from the later start, Qt's plug-in would spend the one this start was
+  // launched with, if still in the environment, and unset it there: a write to the environment
+  // while launcher and GIO threads may read it. So that token is sent here too (the compositor
+  // refuses it if spent); the environment is only ever read.
+  const QByteArray use = token.isEmpty() ? qgetenv("XDG_ACTIVATION_TOKEN") : token.toUtf8();
+  if (onWayland() && !use.isEmpty()) {
     // Sent straight to the compositor: handing the token to Qt's plug-in would mean changing
     // the process environment while other threads may read it.
-    WaylandActivationCall::activate(&window, token.toUtf8(),
+    WaylandActivationCall::activate(&window, use,
                                     [window = QPointer<QWindow>(&window)](bool offered, const QByteArray&) {
                                       if (!offered && window) window->requestActivate();
                                     });

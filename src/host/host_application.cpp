@@ -2,12 +2,16 @@
 
 #include <optional>
 
+#include <QAccessible>
 #include <QApplication>
 
+#include "app/app_constants.h"
 #include "app/main.h"
+#include "host/bundled_fonts.h"
 #include "host/host_window.h"
 #include "host/platform_start_guard.h"
 #include "host/single_instance.h"
+#include "host/startup_preload.h"
 #include "host/window_activation.h"
 #include "identity/app_identity.h"
 #include "material/shell/binding.h"
@@ -24,11 +28,15 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
 
   // Before the application object, which may already reach for the session bus.
   SingleInstance instance;
+  // The faces of the home card: its body text, its button labels and its title.
+  StartupPreload preload({.family = zelvar::appFontFamily, .weights = {400, 500, 800}});
 
   // The window looks the same on every desktop: no system fonts, palette or colours.
   QApplication::setDesktopSettingsAware(false);
   std::optional<PlatformStartGuard> startGuard(std::in_place);
+  preload.applicationStarting();
   QApplication app(qtArgc, qtArgv);
+  preload.applicationStarted();
   startGuard.reset();
   // The first start has the window and was asked to show it.
   if (instance.settle() == SingleInstance::Role::secondary) return 0;
@@ -37,6 +45,7 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   QApplication::setOrganizationName(QString::fromUtf8(zelvar::identity::organization));
   QApplication::setOrganizationDomain(QString::fromUtf8(zelvar::identity::organizationDomain));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(zelvar::identity::appId));
+  registerBundledFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
 
   HostWindow window;
   QObject::connect(&instance, &SingleInstance::activationRequested, &window,
@@ -46,7 +55,14 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   // The root is attached on the event loop, after main has returned; by then it goes here.
   material::Binding::ensureInitialized().setHost(&window);
   if (prepare) prepare(window);
-  return QApplication::exec();
+  // The first text is laid out on the event loop, as the root is attached.
+  preload.waitForFonts();
+  // QApplication::exec() would first set up the accessibility bridge, which waits on the session
+  // bus and the display server; the first frame needs neither, so the bridge comes right after it.
+  QObject::connect(
+      &window, &HostWindow::firstFrameDrawn, &app, [] { QAccessible::setRootObject(qApp); },
+      Qt::SingleShotConnection);
+  return QCoreApplication::exec();
 }
 
 }  // namespace zelvar::host

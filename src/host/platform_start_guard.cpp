@@ -29,7 +29,9 @@ PlatformStartGuard::~PlatformStartGuard() {
     held.swap(held_);
   }
   for (const Held& message : held) {
-    const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+    // The category as it came, so patterns print it ("default" for plain qWarning) or not.
+    const QMessageLogContext context(nullptr, 0, nullptr,
+                                     message.category ? message.category->constData() : nullptr);
     if (previous_)
       previous_(message.type, context, message.message);
     else
@@ -47,7 +49,10 @@ void PlatformStartGuard::handle(QtMsgType type, const QMessageLogContext& contex
     std::_Exit(noDisplayStatus);
   }
   const std::lock_guard lock(activeMutex);
-  if (active) active->held_.push_back({type, QByteArray(context.category ? context.category : ""), message});
+  if (!active) return;
+  std::optional<QByteArray> category;
+  if (context.category) category.emplace(context.category);
+  active->held_.push_back({type, std::move(category), message});
 }
 
 }  // namespace zelvar::host

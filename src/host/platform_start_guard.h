@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ class PlatformStartGuard {
  private:
   struct Held {
     QtMsgType type;
-    QByteArray category;
+    std::optional<QByteArray> category;  // none where Qt gave none
     QString message;
   };
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);

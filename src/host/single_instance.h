@@ -4,9 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 
 namespace zelvar::host {
 
@@ -15,11 +12,11 @@ namespace zelvar::host {
 // its activation token and ends. Before that, it checks that the bus answers at all: a bus that
 // takes connections and never replies would hang whatever touches it (Qt's accessibility bridge,
 // input methods, GIO), so the program then keeps off the bus for good. Made and used on the main
-// thread; the bus work runs on a thread of its own, every wait bounded in time. On systems without
-// a session bus every start is alone.
+// thread; the bus work runs on a thread of its own, every wait bounded in time. On Windows a named
+// mutex and a hidden message window do the same for the user's session (settle() waits, bounded,
+// for the first start's window); on macOS every start is alone.
 class SingleInstance final : public QObject {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
  public:
   enum class Role {
@@ -37,13 +34,6 @@ class SingleInstance final : public QObject {
 
   // Waits (bounded) for the claim's outcome. Call once, before any window is made.
   Role settle();
-
-  // org.freedesktop.Application, called over the bus by later starts.
- public Q_SLOTS:
-  Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
-  Q_SCRIPTABLE void Open(const QStringList& uris, const QVariantMap& platformData);
-  Q_SCRIPTABLE void ActivateAction(const QString& name, const QVariantList& parameter,
-                                   const QVariantMap& platformData);
 
  Q_SIGNALS:
   // A later start asked for the window. `token` is its activation token (Wayland) or startup id

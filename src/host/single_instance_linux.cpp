@@ -10,8 +10,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QThread>
 #include <QtGlobal>
 
+#include "host/application_service.h"
 #include "identity/app_identity.h"
 
 namespace zelvar::host {
@@ -97,8 +99,8 @@ QVariantMap ownPlatformData() {
 }
 
 // Runs on the claim's thread: export the service, then take the name or hand over to its owner
-// with the platform data read before the application object was made.
-SingleInstance::Role claimName(QObject* service, const QVariantMap& platformData) {
+// with `platformData`.
+SingleInstance::Role claimName(ApplicationService* service, const QVariantMap& platformData) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return SingleInstance::Role::alone;
   // Exported first, so that a start that finds the name taken always finds the object too.
@@ -126,9 +128,21 @@ SingleInstance::Role claimName(QObject* service, const QVariantMap& platformData
                                                     : SingleInstance::Role::alone;
 }
 
+// The service, deleted on the thread it lives on (the UI thread) whichever owner lets go last:
+// the claim's thread may, when the program stopped waiting for it.
+std::shared_ptr<ApplicationService> makeService() {
+  return {new ApplicationService, [](ApplicationService* service) {
+            if (QThread::currentThread() == service->thread())
+              delete service;
+            else
+              service->deleteLater();
+          }};
+}
+
 }  // namespace
 
 struct SingleInstance::Claim {
+  std::shared_ptr<ApplicationService> service;
   std::future<Role> role;
   std::thread thread;
   Clock::time_point deadline;
@@ -153,10 +167,15 @@ SingleInstance::SingleInstance() : claim_(std::make_shared<Claim>()) {
     case Bus::answers:
       break;
   }
-  // Read here, on the main thread: Qt's xcb plug-in takes DESKTOP_STARTUP_ID out of the
-  // environment while the application object is made, which the claim's thread runs beside, and
-  // a start that lost it could not end its launch feedback.
-  std::packaged_task<Role()> task([this, data = ownPlatformData()] { return claimName(this, data); });
+  claim_->service = makeService();
+  connect(claim_->service.get(), &ApplicationService::activationRequested, this,
+          &SingleInstance::activationRequested);
+  // The thread owns what it uses: a share of the service, never this object, which may be gone
+  // before a slow bus lets the thread finish.
+  // Read here, before the application object: Qt's xcb plug-in takes DESKTOP_STARTUP_ID out of
+  // the environment while it connects, which the claim's thread would race with.
+  std::packaged_task<Role()> task(
+      [service = claim_->service, data = ownPlatformData()] { return claimName(service.get(), data); });
   claim_->role = task.get_future();
   claim_->thread = std::thread(std::move(task));
 }
@@ -169,7 +188,8 @@ SingleInstance::~SingleInstance() {
 SingleInstance::Role SingleInstance::settle() {
   if (!claim_->role.valid()) return Role::alone;
   if (claim_->role.wait_until(claim_->deadline) != std::future_status::ready) {
-    // The bus answered the probe but is slow now: run alone and let the claim finish by itself.
+    // The bus answered the probe but is slow now: run alone and let the claim finish by itself,
+    // with its own share of the service.
     claim_->thread.detach();
     return Role::alone;
   }

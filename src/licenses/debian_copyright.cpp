@@ -1,6 +1,8 @@
 #include "licenses/debian_copyright.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <map>
 #include <optional>
 
@@ -17,12 +19,29 @@ struct Field {
 
 struct Paragraph {
   std::vector<Field> fields;
+  QSet<QString> names;  // case-folded, kept only once the paragraph is long
   int line = 0;
 
   const Field* find(QStringView name) const {
     for (const Field& field : fields)
       if (field.name.compare(name, Qt::CaseInsensitive) == 0) return &field;
     return nullptr;
+  }
+  // False when the paragraph already has the field. Real paragraphs have a handful of fields;
+  // a damaged one may have thousands, which must not be compared each against each.
+  bool add(Field field) {
+    constexpr std::size_t scanned = 8;
+    if (fields.size() < scanned) {
+      if (find(field.name)) return false;
+    } else {
+      if (names.isEmpty())
+        for (const Field& known : fields) names.insert(known.name.toCaseFolded());
+      const QString key = field.name.toCaseFolded();
+      if (names.contains(key)) return false;
+      names.insert(key);
+    }
+    fields.push_back(std::move(field));
+    return true;
   }
 };
 
@@ -76,11 +95,10 @@ Split splitParagraphs(const QString& notice) {
     }
     if (!current) current = Paragraph{.line = number};
     const QString name = match.captured(1);
-    if (current->find(name)) {
+    if (!current->add({.name = name, .value = match.captured(2).trimmed(), .line = number})) {
       split.problem = QStringLiteral("line %1 repeats the field %2").arg(number).arg(name);
       return split;
     }
-    current->fields.push_back({.name = name, .value = match.captured(2).trimmed(), .line = number});
   }
   close();
   return split;
@@ -124,11 +142,6 @@ QStringList wordsOf(const Field& field) {
 
 QString keyOf(const QString& name) { return name.simplified().toCaseFolded(); }
 
-void appendNew(QStringList& to, const QStringList& items) {
-  for (const QString& item : items)
-    if (!to.contains(item)) to << item;
-}
-
 struct Definition {
   QString name;
   QString text;
@@ -137,25 +150,53 @@ struct Definition {
 
 class Collector {
  public:
-  // Where entries with the same text meet, so each distinct text is one licence.
+  // Where entries with the same text meet, so each distinct text is one licence. Texts, holders
+  // and files are looked up by hash: a notice with thousands of licences or files stays linear.
   void add(const QString& name, const QString& text, const QStringList& copyrights,
            const QStringList& files) {
-    for (LicenseText& entry : licenses_) {
-      if (entry.text == text) {
-        appendNew(entry.copyrights, copyrights);
-        appendNew(entry.files, files);
-        return;
-      }
+    auto found = byText_.constFind(text);
+    if (found == byText_.cend()) {
+      found = byText_.insert(text, entries_.size());
+      entries_.push_back({.license = {.name = name, .text = text}});
     }
-    LicenseText entry{.name = name, .text = text};
-    appendNew(entry.copyrights, copyrights);
-    appendNew(entry.files, files);
-    licenses_.push_back(std::move(entry));
+    Entry& entry = entries_[*found];
+    appendNew(entry.license.copyrights, entry.copyrights, copyrights);
+    appendNew(entry.license.files, entry.files, files);
   }
-  std::vector<LicenseText> take() { return std::move(licenses_); }
+  std::vector<LicenseText> take() {
+    std::vector<LicenseText> licenses;
+    licenses.reserve(entries_.size());
+    for (Entry& entry : entries_) licenses.push_back(std::move(entry.license));
+    entries_.clear();
+    byText_.clear();
+    return licenses;
+  }
 
  private:
-  std::vector<LicenseText> licenses_;
+  struct Entry {
+    LicenseText license;
+    QSet<QString> copyrights;
+    QSet<QString> files;
+  };
+
+  // Most licences have a few holders and files, compared in place; past that, a set.
+  static void appendNew(QStringList& to, QSet<QString>& seen, const QStringList& items) {
+    constexpr qsizetype scanned = 8;
+    for (const QString& item : items) {
+      if (to.size() < scanned) {
+        if (!to.contains(item)) to << item;
+        continue;
+      }
+      if (seen.isEmpty()) seen = QSet<QString>(to.cbegin(), to.cend());
+      if (!seen.contains(item)) {
+        seen.insert(item);
+        to << item;
+      }
+    }
+  }
+
+  std::vector<Entry> entries_;
+  QHash<QString, std::size_t> byText_;
 };
 
 }  // namespace
@@ -179,12 +220,12 @@ QStringList DebianCopyright::licenseNames(const QString& expression) {
   static const QRegularExpression joiner(QStringLiteral(",?\\s+(?:or|and)\\s+"),
                                          QRegularExpression::CaseInsensitiveOption);
   QStringList names;
-  QStringList keys;
+  QSet<QString> keys;
   for (QString part : expression.simplified().split(joiner, Qt::SkipEmptyParts)) {
     while (part.endsWith(QLatin1Char(','))) part.chop(1);
     part = part.trimmed();
     if (part.isEmpty() || keys.contains(keyOf(part))) continue;
-    keys << keyOf(part);
+    keys.insert(keyOf(part));
     names << part;
   }
   return names;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ostream>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -14,8 +14,9 @@ struct PluginEntry {
 };
 
 // Runs every entry's registration in order, each under its own guard: a registration that
-// throws anything prints one line to `console` and the next entry still runs.
+// throws anything prints one line through `printLine` (the text ends with its newline) and the
+// next entry still runs.
 void registerEach(std::span<const PluginEntry> entries, std::string_view listFileName,
-                  std::ostream& console) noexcept;
+                  const std::function<void(std::string_view line)>& printLine) noexcept;
 
 }  // namespace plugins

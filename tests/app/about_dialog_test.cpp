@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 
 #include "app/app_constants.h"
@@ -57,6 +58,25 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndNoticeWithItsTwoActions) {
   EXPECT_TRUE(dialog->findChildren<material::Icon*>().isEmpty());
   // Focus moved into the dialog.
   EXPECT_TRUE(route->isAncestorOf(QApplication::focusWidget()));
+}
+
+// Screen readers announce the surface as a dialog named after the application, with its texts
+// and actions inside it.
+TEST_F(AboutDialogTest, ScreenReadersSeeADialogNamedAfterTheApplication) {
+  material::DialogRoute* route = openDialog();
+  ASSERT_TRUE(route);
+  QWidget* surface = route->findChild<QWidget*>("aboutDialogSurface");
+  ASSERT_TRUE(surface);
+  QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(surface);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+  EXPECT_EQ(dialog->text(QAccessible::Name), "Zelvar");
+  for (const char* name : {"closeButton", "viewLicensesButton"}) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(name));
+    ASSERT_TRUE(a) << name;
+    while (a && a != dialog) a = a->parent();
+    EXPECT_EQ(a, dialog) << name << " is not inside the dialog";
+  }
 }
 
 TEST_F(AboutDialogTest, CloseLeavesTheHomeScreenAsItWasAndItOpensAgain) {

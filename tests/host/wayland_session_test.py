@@ -1,7 +1,8 @@
 # The real program on a headless Wayland compositor (sway), natively: its app id as the
 # compositor reports it, its window against the same window on an X server, and a press of
 # "Platformani ochish" whose activation token lets the browser take the focus (and without
-# which it does not).
+# which it does not), and a click on it that asks for the token with the serial of the button's
+# press, not of its release (GNOME's mutter accepts no other).
 #   wayland_session_test.py ZELVAR FAKE_BROWSER APP_ID HOMEPAGE
 # sway refuses to run as root: as root, sway and the programs run as "nobody", from a
 # private folder that user can read (the build tree may not be readable to it).
@@ -9,7 +10,10 @@ import glob
 import json
 import os
 import pwd
+import re
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -28,6 +32,79 @@ def wait_for(condition, timeout, what):
             return value
         time.sleep(0.1)
     raise AssertionError("timed out waiting for " + what)
+
+
+class VirtualPointer:
+    """A pointer of its own on the compositor's seat (wlroots' zwlr_virtual_pointer_v1), spoken
+    on the wire directly: the headless session has no pointer otherwise."""
+
+    def __init__(self, session):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(os.path.join(session.env["XDG_RUNTIME_DIR"], session.env["WAYLAND_DISPLAY"]))
+        self.send(1, 1, struct.pack("<I", 2))  # wl_display.get_registry -> 2
+        self.send(1, 0, struct.pack("<I", 3))  # wl_display.sync -> 3
+        globals_, buffer, synced = {}, b"", False
+        while not synced:
+            buffer += self.sock.recv(65536)
+            while len(buffer) >= 8:
+                sender, word = struct.unpack_from("<II", buffer)
+                size = word >> 16
+                if len(buffer) < size:
+                    break
+                body, buffer = buffer[8:size], buffer[size:]
+                if sender == 2 and word & 0xFFFF == 0:  # wl_registry.global
+                    name, length = struct.unpack_from("<II", body)
+                    interface = body[8:8 + length - 1].decode()
+                    globals_[interface] = name
+                elif sender == 3:
+                    synced = True
+        manager = "zwlr_virtual_pointer_manager_v1"
+        if manager not in globals_:
+            raise AssertionError("the compositor offers no virtual pointer")
+        self.send(2, 0, struct.pack("<I", globals_[manager]) + self.string(manager) + struct.pack("<II", 1, 4))
+        self.send(4, 0, struct.pack("<II", 0, 5))  # create_virtual_pointer(any seat) -> 5
+
+    @staticmethod
+    def string(text):
+        data = text.encode() + b"\0"
+        return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+    def send(self, target, opcode, body):
+        self.sock.sendall(struct.pack("<II", target, (8 + len(body)) << 16 | opcode) + body)
+
+    def now(self):
+        return int(time.monotonic() * 1000) & 0xFFFFFFFF
+
+    def move_to(self, x, y, width, height):
+        self.send(5, 1, struct.pack("<IIIII", self.now(), x, y, width, height))  # motion_absolute
+        self.send(5, 4, b"")  # frame
+
+    def button(self, pressed):
+        self.send(5, 2, struct.pack("<III", self.now(), 0x110, 1 if pressed else 0))  # BTN_LEFT
+        self.send(5, 4, b"")
+
+    def close(self):
+        self.send(5, 8, b"")  # destroy
+        self.sock.close()
+
+
+def brand_band_centre(png, session):
+    """The centre of the widest band of the brand colour in a screenshot: the filled button."""
+    ppm = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], capture_output=True, check=True,
+                         env=session.env).stdout
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    width, height = int(header.group(1)), int(header.group(2))
+    pixels = ppm[header.end():]
+    best = (0, 0, 0)
+    for y in range(height):
+        row = pixels[y * width * 3:(y + 1) * width * 3]
+        xs = [x for x in range(width)
+              if abs(row[3 * x] - 0x0B) < 24 and abs(row[3 * x + 1] - 0x63) < 24 and abs(row[3 * x + 2] - 0xF6) < 24]
+        if len(xs) > best[0]:
+            best = (len(xs), (xs[0] + xs[-1]) // 2, y)
+    if best[0] < 40:
+        raise AssertionError("no filled button in the screenshot")
+    return best[1], best[2]
 
 
 class Session:
@@ -177,7 +254,8 @@ class WaylandSessionTest(unittest.TestCase):
     def setUpClass(cls):
         cls.session = Session()
         try:
-            cls.session.spawn(["./zelvar"], log="zelvar.log")
+            # WAYLAND_DEBUG: the requests and events the window exchanges, serials included.
+            cls.session.spawn(["./zelvar"], {"WAYLAND_DEBUG": "1"}, log="zelvar.log")
             cls.window = wait_for(lambda: cls.session.windows().get(APP_ID), 15, "the Zelvar window")
         except BaseException:
             cls.session.close()  # unittest skips tearDownClass when this fails
@@ -240,6 +318,44 @@ class WaylandSessionTest(unittest.TestCase):
                 if focused == BROWSER_ID:
                     wait_for(lambda: self.session.focused() == [focused], 10, "the browser's focus")
                 self.assertEqual(self.session.focused(), [focused])
+
+    def test_4_click_asks_for_the_token_with_the_press_serial(self):
+        if os.path.exists(self.session.path("drop-token")):
+            os.remove(self.session.path("drop-token"))
+        if BROWSER_ID in self.session.windows():
+            self.session.run(["swaymsg", '[app_id="%s"] kill' % BROWSER_ID])
+            wait_for(lambda: BROWSER_ID not in self.session.windows(), 10, "the browser to close")
+        self.session.run(["swaymsg", '[app_id="%s"] focus' % APP_ID])
+        rect = self.session.windows()[APP_ID]["rect"]
+        shot = self.session.path("shots/click.png")
+        self.session.run(["grim", "-g", "%d,%d %dx%d" % (rect["x"], rect["y"], rect["width"], rect["height"]), shot])
+        x, y = brand_band_centre(shot, self.session)
+        before = self.session.record().count("address=")
+        pointer = VirtualPointer(self.session)
+        try:
+            time.sleep(0.5)  # the window has its wl_pointer for the new device
+            pointer.move_to(rect["x"] + x, rect["y"] + y, 1280, 800)
+            time.sleep(0.3)
+            pointer.button(True)
+            time.sleep(0.15)  # as a hand clicks: the release comes apart from the press
+            pointer.button(False)
+            wait_for(lambda: self.session.record().count("address=") > before, 10, "the browser")
+        finally:
+            pointer.close()
+        with open(self.session.path("zelvar.log"), encoding="utf-8", errors="replace") as f:
+            log = f.read()
+        # libwayland's debug log names objects interface@id, from 1.23 on interface#id.
+        buttons = re.findall(r"wl_pointer[@#]\d+\.button\((\d+), \d+, 272, (\d)\)", log)
+        asked = re.findall(r"-> xdg_activation_token_v1[@#]\d+\.set_serial\((\d+), wl_seat[@#]\d+\)", log)
+        self.assertEqual([state for _, state in buttons][-2:], ["1", "0"], "no click reached the window")
+        self.assertTrue(asked, "the token was asked for without a serial")
+        press, release = buttons[-2][0], buttons[-1][0]
+        self.assertNotEqual(press, release)
+        self.assertEqual(asked[-1], press, "asked with serial %s; the press was %s, the release %s"
+                         % (asked[-1], press, release))
+        wait_for(lambda: BROWSER_ID in self.session.windows(), 10, "the browser's window")
+        time.sleep(1.5)
+        self.assertEqual(self.session.focused(), [BROWSER_ID])
 
 
 if __name__ == "__main__":

@@ -3,6 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 namespace licenses {
 namespace {
 
@@ -165,6 +172,55 @@ TEST(DebianCopyrightTest, ReportsAMalformedParagraphInsteadOfGuessing) {
     EXPECT_THAT(str(result.problem), HasSubstr(problem)) << str(body);
     EXPECT_THAT(result.licenses, IsEmpty());
   }
+}
+
+// A notice far larger than any package's: 20,000 Files paragraphs sharing one licence, each
+// with its own file and holder, and 80,000 stand-alone texts that differ only at their end.
+// Read linearly it takes about a second; compared entry against entry it took over a minute.
+// The watchdog only keeps a regression from hanging the suite; the checks are on the result.
+TEST(DebianCopyrightTest, ReadsAHugeNoticeInOnePass) {
+  constexpr int files = 20000;
+  constexpr int texts = 80000;
+  QString notice =
+      QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\n");
+  for (int i = 0; i < files; ++i)
+    notice += QStringLiteral("Files: src/file%1.c\nCopyright: %1 Holder\nLicense: Shared\n\n").arg(i);
+  notice += QStringLiteral("License: Shared\n The shared text.\n\n");
+  const QString common = QStringLiteral(
+      " Permission is granted to use, copy and share this work, as long as this notice is kept.\n");
+  for (int i = 0; i < texts; ++i)
+    notice += QStringLiteral("License: L%1\n").arg(i) + common.repeated(3) +
+              QStringLiteral(" Variant %1.\n\n").arg(i);
+
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::seconds(30), [&] { return done; })) {
+      std::fputs("DebianCopyright::parse did not finish a huge notice within 30 s\n", stderr);
+      std::abort();
+    }
+  });
+  const DebianCopyright::Result result = DebianCopyright::parse(notice);
+  {
+    const std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_one();
+  watchdog.join();
+
+  ASSERT_THAT(str(result.problem), IsEmpty());
+  ASSERT_THAT(result.licenses, SizeIs(texts + 1));
+  const LicenseText& shared = result.licenses.front();
+  EXPECT_EQ(str(shared.name), "Shared");
+  ASSERT_THAT(shared.files, SizeIs(files));
+  ASSERT_THAT(shared.copyrights, SizeIs(files));
+  EXPECT_EQ(str(shared.files.back()), "src/file19999.c");
+  EXPECT_EQ(str(shared.copyrights[1234]), "1234 Holder");
+  EXPECT_EQ(str(result.licenses[1].name), "L0");
+  EXPECT_EQ(str(result.licenses.back().name), "L79999");
+  EXPECT_THAT(str(result.licenses.back().text), HasSubstr("Variant 79999."));
 }
 
 }  // namespace

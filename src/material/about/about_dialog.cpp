@@ -68,9 +68,10 @@ AboutDialog::AboutDialog(const BuildContext& context, const Options& options, QW
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new Dialog(
-      context,
-      {.content = std::move(content), .actions = {viewLicenses, close}, .objectName = "aboutDialogSurface"}));
+  layout->addWidget(new Dialog(context, {.content = std::move(content),
+                                         .actions = {viewLicenses, close},
+                                         .accessibleName = options.application.name,
+                                         .objectName = "aboutDialogSurface"}));
 }
 
 }  // namespace material

@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "material/about/material_localizations.h"
 #include "material/navigation/navigator.h"
@@ -82,7 +84,6 @@ std::vector<Line> reflow(const QString& text) {
 void writeLicenses(QTextDocument& document, const licenses::LicensePackage& package, const Theme& theme) {
   const QColor onSurface = toQColor(theme.colors.onSurface);
   const QColor muted = toQColor(theme.colors.onSurfaceVariant);
-  document.clear();
   QTextCursor cursor(&document);
   bool first = true;
   const auto paragraph = [&](const QString& text, const TextStyle& style, const QColor& color, qreal top) {
@@ -120,7 +121,6 @@ void writeLicenses(QTextDocument& document, const licenses::LicensePackage& pack
     paragraph(QString(), theme.text.bodyMedium, onSurface, 4);
     lines(license.text, theme.text.bodyMedium, onSurface);
   }
-  cursor.movePosition(QTextCursor::Start);
 }
 
 }  // namespace
@@ -130,7 +130,8 @@ LicensePage::LicensePage(const BuildContext& context, const ApplicationInfo& app
     : QWidget(parent),
       context_(context),
       packages_(std::move(packages)),
-      background_(toQColor(context.theme().colors.surface)) {
+      background_(toQColor(context.theme().colors.surface)),
+      documents_(packages_.size(), nullptr) {
   setObjectName("licensePage");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -256,11 +257,47 @@ QTextEdit* LicensePage::createLicenseView(const BuildContext& context) {
   return view;
 }
 
+QTextDocument* LicensePage::documentFor(int index) {
+  QTextDocument*& document = documents_[static_cast<std::size_t>(index)];
+  if (!document) {
+    // The page owns the documents; the view only shows one at a time.
+    document = new QTextDocument(this);
+    document->setDefaultFont(view_->font());
+    // As the view would set them, so that showing the document does not lay it out twice.
+    document->setDefaultTextOption(view_->document()->defaultTextOption());
+    document->setUndoRedoEnabled(false);
+    writeLicenses(*document, packages_[static_cast<std::size_t>(index)], context_.theme());
+    // Written without a layout, which would follow every block. Its layout is made with no
+    // page size, so it lays out nothing yet: the view does when it shows the document, the
+    // part in sight first and the rest in steps, where a layout made now would do it all.
+    document->setPageSize(QSizeF(0, 0));
+    document->documentLayout();
+  }
+  return document;
+}
+
 void LicensePage::selectPackage(int index) {
   if (index < 0 || index >= static_cast<int>(packages_.size())) return;
   if (list_->currentRow() != index) list_->setCurrentRow(index);
-  writeLicenses(*view_->document(), packages_[static_cast<std::size_t>(index)], context_.theme());
+  QTextDocument* document = documentFor(index);
+  QTextDocument* previous = view_->document();
+  if (previous == document) return;
+  // The view's own first document goes with the swap; the page's stay.
+  const bool cached = previous->parent() == this;
+  view_->setDocument(document);
   view_->moveCursor(QTextCursor::Start);
+  // The view lays a document out anew whenever it shows it, so the one it no longer shows
+  // drops its layout rather than finish laying it out in the background, and goes back to no
+  // page size, so that its next layout, made when it is shown again, starts from nothing.
+  if (cached) {
+    previous->setPageSize(QSizeF(0, 0));
+    previous->setDocumentLayout(nullptr);
+  }
+  // The packages an arrow key reaches next are written while the page is idle.
+  QTimer::singleShot(0, this, [this, index] {
+    for (const int next : {index + 1, index - 1})
+      if (next >= 0 && next < static_cast<int>(packages_.size())) documentFor(next);
+  });
 }
 
 void LicensePage::showText(bool alone) {

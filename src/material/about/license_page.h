@@ -10,6 +10,7 @@
 
 class QBoxLayout;
 class QListWidget;
+class QTextDocument;
 class QTextEdit;
 
 namespace material {
@@ -45,6 +46,7 @@ class LicensePage final : public QWidget {
   QWidget* createHeader(const BuildContext& context, const ApplicationInfo& application);
   QListWidget* createPackageList(const BuildContext& context);
   QTextEdit* createLicenseView(const BuildContext& context);
+  QTextDocument* documentFor(int index);
   void showText(bool alone);
   void back();
   bool leadsBack(const QKeyEvent* event);
@@ -57,6 +59,10 @@ class LicensePage final : public QWidget {
   QBoxLayout* body_ = nullptr;
   QListWidget* list_ = nullptr;
   QTextEdit* view_ = nullptr;
+  // Each package's texts, written once into a document of their own when first chosen and
+  // swapped into the view after: writing into the shown document would lay it out anew at
+  // every block.
+  std::vector<QTextDocument*> documents_;
   bool textAlone_ = false;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
 
 #include "material/theme/theme.h"
@@ -9,9 +11,13 @@ namespace material {
 class Navigator;
 
 // Where a screen stands in the tree: the theme in effect and the page stack it lives on.
-// A cheap value; handlers may keep a copy. It stays safe after the shell has gone.
+// A cheap value; handlers may keep a copy. A context the shell hands out stays safe after the
+// shell has gone: it shares the shell's theme, and its page stack turns null.
 class BuildContext {
  public:
+  BuildContext(std::shared_ptr<const Theme> theme, Navigator* navigator);
+  // Borrowing `theme`, which the caller keeps alive as long as the context and what is built in
+  // it (widgets keep a pointer to the theme).
   BuildContext(const Theme& theme, Navigator* navigator);
 
   const Theme& theme() const { return *theme_; }
@@ -19,7 +25,7 @@ class BuildContext {
   Navigator* navigator() const;
 
  private:
-  const Theme* theme_;
+  std::shared_ptr<const Theme> theme_;
   QPointer<Navigator> navigator_;
 };
 

@@ -42,18 +42,20 @@ QPalette paletteFor(const Theme& theme) {
 
 ShellView::ShellView(const AppShell& shell, HostAppearance appearance, const QStringList& preferredLanguages)
     : shell_(shell),
-      theme_(resolveTheme(shell_, appearance)),
+      theme_(std::make_shared<const Theme>(resolveTheme(shell_, appearance))),
       locale_(resolveLocale(shell_, preferredLanguages)),
-      navigator_(new Navigator(theme_, this)) {
+      navigator_(new Navigator(*theme_, this)) {
   setObjectName("appShell");
   setWindowTitle(shell_.title);
   setLocale(locale_);
   setLayoutDirection(locale_.textDirection());
-  setPalette(paletteFor(theme_));
-  setFont(theme_.text.bodyMedium.font());
+  setPalette(paletteFor(*theme_));
+  setFont(theme_->text.bodyMedium.font());
   setAutoFillBackground(true);
   if (shell_.home) navigator_->push(new PageRoute(*navigator_, shell_.home->build(context()), false), 0);
 }
+
+ShellView::~ShellView() { delete navigator_; }
 
 BuildContext ShellView::context() const { return BuildContext(theme_, navigator_); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QLocale>
 #include <QWidget>
 
@@ -16,9 +18,13 @@ class ShellView final : public QWidget {
 
  public:
   ShellView(const AppShell& shell, HostAppearance appearance, const QStringList& preferredLanguages);
+  // The page stack goes first: its widgets hold the theme.
+  ~ShellView() override;
+  ShellView(const ShellView&) = delete;
+  ShellView& operator=(const ShellView&) = delete;
 
   const AppShell& shell() const { return shell_; }
-  const Theme& theme() const { return theme_; }
+  const Theme& theme() const { return *theme_; }
   const QLocale& shellLocale() const { return locale_; }
   Navigator& navigator() const { return *navigator_; }
   BuildContext context() const;
@@ -28,7 +34,7 @@ class ShellView final : public QWidget {
 
  private:
   AppShell shell_;
-  Theme theme_;
+  std::shared_ptr<const Theme> theme_;  // shared with the build contexts handed out
   QLocale locale_;
   Navigator* navigator_;
 };

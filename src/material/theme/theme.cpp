@@ -5,6 +5,9 @@ namespace material {
 QFont TextStyle::font() const {
   QFont f;
   if (!family.isEmpty()) f.setFamilies({family});
+  // Where the family is missing, the desktop's sans-serif face stands in for it: without a
+  // hint fontconfig offers whatever face it ranks first, a serif maths face on some systems.
+  f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(size);
   f.setWeight(static_cast<QFont::Weight>(weight));
   f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);

@@ -23,7 +23,6 @@ constexpr qint32 maxShapes = 4096;
 constexpr qsizetype colorBytes = 1 + 5 * 2;
 constexpr qsizetype elementBytes = 4 + 2 * 8;
 constexpr qsizetype stopBytes = 8 + colorBytes;
-constexpr qsizetype transformBytes = qsizetype{9} * 8;
 
 // Reads the icon's stream form (QDataStream, Qt 6.4, big-endian, doubles) without trusting it:
 // Qt's own readers believe declared counts and enum values, so a few damaged bytes cost

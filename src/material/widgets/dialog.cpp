@@ -1,5 +1,6 @@
 #include "material/widgets/dialog.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,11 +10,25 @@
 
 namespace material {
 
+namespace {
+
+// A plain widget is a "client" area to accessibility; this one is announced as a dialog.
+QAccessibleInterface* accessibleDialog(const QString& className, QObject* object) {
+  if (className != QLatin1String(Dialog::staticMetaObject.className()) || !object || !object->isWidgetType())
+    return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+}
+
+}  // namespace
+
 Dialog::Dialog(const BuildContext& context, const Options& options, QWidget* parent)
     : QWidget(parent),
       color_(toQColor(context.theme().colors.surfaceContainerHigh)),
       radius_(context.theme().shapes.extraLarge) {
+  static const bool accessible = (QAccessible::installFactory(&accessibleDialog), true);
+  Q_UNUSED(accessible);
   setObjectName(options.objectName);
+  setAccessibleName(options.accessibleName);
   const int pad = context.theme().dialogs.padding;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(pad, pad, pad, pad);

@@ -9,7 +9,8 @@
 namespace material {
 
 // A Material 3 basic dialog's surface: content stacked top to bottom with the actions in a
-// row at its foot, end-aligned. A click on it never reaches the veil below.
+// row at its foot, end-aligned. A click on it never reaches the veil below. Screen readers
+// see it as a dialog.
 class Dialog final : public QWidget {
   Q_OBJECT
 
@@ -17,6 +18,7 @@ class Dialog final : public QWidget {
   struct Options {
     std::vector<QWidget*> content;
     std::vector<QWidget*> actions;
+    QString accessibleName;  // what screen readers announce it by, such as its heading
     QString objectName;
   };
 

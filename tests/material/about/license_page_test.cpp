@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "material/widgets/button.h"
@@ -101,6 +102,32 @@ TEST_F(LicensePageTest, KeyboardReachesTheListAndArrowsChooseAPackage) {
   EXPECT_LE(text()->geometry().bottom(), page->height());
   QTest::keyClick(list(), Qt::Key_Up);
   EXPECT_TRUE(text()->toPlainText().startsWith("Alpha"));
+}
+
+// A step through the list swaps in the package's own document, written once away from the
+// view, instead of rewriting the shown one block by block (which laid it out anew at every
+// block and froze the window for up to a second per step).
+TEST_F(LicensePageTest, AStepSwapsInTheChosenPackagesTextsInsteadOfRewritingThem) {
+  show(1000, 600);
+  list()->setFocus();
+  QTextDocument* first = text()->document();
+  int changes = 0;
+  QObject::connect(text(), &QTextEdit::textChanged, page.get(), [&] { ++changes; });
+  QTest::keyClick(list(), Qt::Key_Down);
+  EXPECT_LE(changes, 1);
+  QTextDocument* second = text()->document();
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(second->toPlainText().startsWith("Beta"));
+  EXPECT_TRUE(first->toPlainText().startsWith("Alpha"));
+  // Back again, the first package's document is the one written before.
+  changes = 0;
+  QTest::keyClick(list(), Qt::Key_Up);
+  EXPECT_LE(changes, 1);
+  EXPECT_EQ(text()->document(), first);
+  EXPECT_TRUE(text()->toPlainText().startsWith("Alpha"));
+  // Shown again, it is laid out again to the pane's width.
+  EXPECT_GT(text()->verticalScrollBar()->maximum(), 0);
+  EXPECT_LE(text()->document()->size().width(), text()->viewport()->width() + 1);
 }
 
 TEST_F(LicensePageTest, NarrowShowsTheListThenTheChosenTextsUntilBack) {

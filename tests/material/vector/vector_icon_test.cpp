@@ -123,10 +123,8 @@ TEST(VectorIcon, RefusesDamagedCountsAndValues) {
   const Write path = [&](QDataStream& out) { out << line << QTransform(); };
   const Write brush = [](QDataStream& out) { out << QBrush(Qt::black); };
   const Write pen = [](QDataStream& out) { out << QPen(); };
-  const auto elements = [](std::initializer_list<std::pair<qint32, double>> items, qint32 start,
-                           qint32 rule) {
-    // A copy: the list's own array ends with the call that made it, before the writer runs.
-    return Write([list = std::vector(items), start, rule](QDataStream& out) {
+  const auto elements = [](const std::vector<std::pair<qint32, double>>& list, qint32 start, qint32 rule) {
+    return Write([=](QDataStream& out) {
       out << qint32(list.size());
       for (const auto& [type, x] : list) out << type << x << 0.0;
       out << start << rule << QTransform();

@@ -1,9 +1,9 @@
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -95,11 +95,11 @@ TEST(UrlLauncherRegistration, FailedRegistrationPrintsOneLineAndLeavesTheDefault
   for (const Case& c : cases) {
     SCOPED_TRACE(c.thrownText);
     const plugins::PluginEntry entries[] = {{"url_launcher_linux", c.registerWith}};
-    std::ostringstream console;
-    plugins::registerEach(entries, "plugins.json", console);
-    EXPECT_EQ(console.str(), "`url_launcher_linux` threw an error: " + c.thrownText +
-                                 ". The app may not function as expected until you remove this plugin from "
-                                 "plugins.json\n");
+    std::string console;
+    plugins::registerEach(entries, "plugins.json", [&console](std::string_view line) { console += line; });
+    EXPECT_EQ(console, "`url_launcher_linux` threw an error: " + c.thrownText +
+                           ". The app may not function as expected until you remove this plugin from "
+                           "plugins.json\n");
     expectDefaultLauncherFails();
   }
 }

@@ -1,0 +1,23 @@
+#include "host/startup_preload.h"
+
+#include <QtGlobal>
+
+// macOS and Windows: no fontconfig, and their platform plug-ins open quickly.
+
+namespace zelvar::host {
+
+struct StartupPreload::Worker {};
+
+StartupPreload::StartupPreload(const Options& options) { Q_UNUSED(options); }
+
+StartupPreload::~StartupPreload() = default;
+
+void StartupPreload::applicationStarting() {}
+
+void StartupPreload::applicationStarted() {}
+
+void StartupPreload::allowFonts() {}
+
+void StartupPreload::waitForFonts() {}
+
+}  // namespace zelvar::host
