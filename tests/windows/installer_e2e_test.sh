@@ -43,6 +43,9 @@ wineboot -i >"$tmp/wineboot.log" 2>&1 || { cat "$tmp/wineboot.log"; fail "winebo
 # wineboot's server ends a little after it; then one that stays, detached from our output.
 wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null
+# Wine's own services start with the first program and keep its output open: start them with
+# none, or CTest (or a $(...)) waits for them to end.
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 # The recording browser, registered as the https handler the way a Windows browser registers
 # itself as the default one; Wine's shell finds it as it would the user's browser. (Wine's own
 # handler, winebrowser, would pass the address on with a "/" appended.)
