@@ -1,6 +1,6 @@
 # Install layout of the zelvar executable and its desktop integration: on Linux the desktop
 # entry, the icon, AppStream metadata, the licence notices and the Sora weight rule; on macOS
-# the licence notices in the bundle; on Windows beside the program. The executable's own
+# the licence notices in the bundle; on Windows the bundle folder of cmake/InstallWindows.cmake. The executable's own
 # properties (bundle, subsystem, resources) are set where it is made, in src/host.
 # Include after add_subdirectory(src), so that the zelvar target exists.
 include_guard(GLOBAL)
@@ -33,6 +33,11 @@ foreach(_t IN ITEMS zelvar_license_notices zelvar zelvar_app)
   endif()
 endforeach()
 
+if(WIN32)
+  include(InstallWindows)
+  return()
+endif()
+
 install(TARGETS zelvar
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
   BUNDLE DESTINATION .)
@@ -49,14 +54,10 @@ if(APPLE)
     set_source_files_properties(${ZELVAR_LICENSE_FILES} TARGET_DIRECTORY zelvar PROPERTIES
       MACOSX_PACKAGE_LOCATION Resources/licenses)
   endif()
-elseif(WIN32)
-  if(ZELVAR_LICENSE_FILES)
-    install(FILES ${ZELVAR_LICENSE_FILES} DESTINATION licenses)
-  endif()
 endif()
 
-if(APPLE OR WIN32)
-  # macdeployqt / windeployqt: put the Qt libraries and plug-ins next to the program.
+if(APPLE)
+  # macdeployqt: put the Qt frameworks and plug-ins into the bundle.
   qt_generate_deploy_app_script(TARGET zelvar FILENAME_VARIABLE _deploy NO_UNSUPPORTED_PLATFORM_ERROR)
   install(SCRIPT "${_deploy}")
   return()

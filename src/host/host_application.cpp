@@ -8,6 +8,7 @@
 
 #include "app/app_constants.h"
 #include "app/main.h"
+#include "host/bundled_fonts.h"
 #include "host/host_window.h"
 #include "host/platform_start_guard.h"
 #include "host/single_instance.h"
@@ -47,6 +48,7 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   QApplication::setOrganizationName(QString::fromUtf8(zelvar::identity::organization));
   QApplication::setOrganizationDomain(QString::fromUtf8(zelvar::identity::organizationDomain));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(zelvar::identity::appId));
+  registerBundledFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
 
   HostWindow window;
   QObject::connect(&instance, &SingleInstance::activationRequested, &window,

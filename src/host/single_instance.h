@@ -12,8 +12,9 @@ namespace zelvar::host {
 // its activation token and ends. Before that, it checks that the bus answers at all: a bus that
 // takes connections and never replies would hang whatever touches it (Qt's accessibility bridge,
 // input methods, GIO), so the program then keeps off the bus for good. Made and used on the main
-// thread; the bus work runs on a thread of its own, every wait bounded in time. On systems without
-// a session bus every start is alone.
+// thread; the bus work runs on a thread of its own, every wait bounded in time. On Windows a named
+// mutex and a hidden message window do the same for the user's session (settle() waits, bounded,
+// for the first start's window); on macOS every start is alone.
 class SingleInstance final : public QObject {
   Q_OBJECT
 

@@ -98,8 +98,9 @@ QVariantMap ownPlatformData() {
   return data;
 }
 
-// Runs on the claim's thread: export the service, then take the name or hand over to its owner.
-SingleInstance::Role claimName(ApplicationService* service) {
+// Runs on the claim's thread: export the service, then take the name or hand over to its owner
+// with `platformData`.
+SingleInstance::Role claimName(ApplicationService* service, const QVariantMap& platformData) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return SingleInstance::Role::alone;
   // Exported first, so that a start that finds the name taken always finds the object too.
@@ -120,7 +121,7 @@ SingleInstance::Role claimName(ApplicationService* service) {
 
   QDBusMessage activate = QDBusMessage::createMethodCall(serviceName, objectPath, applicationInterface,
                                                          QStringLiteral("Activate"));
-  activate << ownPlatformData();
+  activate << platformData;
   const QDBusMessage reply = bus.call(activate, QDBus::Block, callTimeoutMs);
   // The first start did not answer: better a second window than none.
   return reply.type() == QDBusMessage::ReplyMessage ? SingleInstance::Role::secondary
@@ -171,7 +172,10 @@ SingleInstance::SingleInstance() : claim_(std::make_shared<Claim>()) {
           &SingleInstance::activationRequested);
   // The thread owns what it uses: a share of the service, never this object, which may be gone
   // before a slow bus lets the thread finish.
-  std::packaged_task<Role()> task([service = claim_->service] { return claimName(service.get()); });
+  // Read here, before the application object: Qt's xcb plug-in takes DESKTOP_STARTUP_ID out of
+  // the environment while it connects, which the claim's thread would race with.
+  std::packaged_task<Role()> task(
+      [service = claim_->service, data = ownPlatformData()] { return claimName(service.get(), data); });
   claim_->role = task.get_future();
   claim_->thread = std::thread(std::move(task));
 }

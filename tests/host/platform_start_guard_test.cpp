@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLoggingCategory>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +32,13 @@ TEST(PlatformStartGuardDeathTest, ReplaysHeldMessagesWithTheirOwnCategory) {
       {"the category only where there is one", "%{if-category}<%{category}>%{endif}%{message}",
        "(^|\n)plain warning\n<zelvar\\.test>categorised warning\nuncategorised warning\n"},
   };
-  setenv("QT_FORCE_STDERR_LOGGING", "1", 1);
+  qputenv("QT_FORCE_STDERR_LOGGING", "1");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.pattern)
-      setenv("QT_MESSAGE_PATTERN", c.pattern, 1);
+      qputenv("QT_MESSAGE_PATTERN", c.pattern);
     else
-      unsetenv("QT_MESSAGE_PATTERN");
+      qunsetenv("QT_MESSAGE_PATTERN");
     EXPECT_EXIT(
         {
           {
@@ -51,7 +52,7 @@ TEST(PlatformStartGuardDeathTest, ReplaysHeldMessagesWithTheirOwnCategory) {
         },
         ::testing::ExitedWithCode(0), c.expected);
   }
-  unsetenv("QT_MESSAGE_PATTERN");
+  qunsetenv("QT_MESSAGE_PATTERN");
 }
 
 }  // namespace

@@ -344,8 +344,9 @@ class WaylandSessionTest(unittest.TestCase):
             pointer.close()
         with open(self.session.path("zelvar.log"), encoding="utf-8", errors="replace") as f:
             log = f.read()
-        buttons = re.findall(r"wl_pointer@\d+\.button\((\d+), \d+, 272, (\d)\)", log)
-        asked = re.findall(r"-> xdg_activation_token_v1@\d+\.set_serial\((\d+), wl_seat@\d+\)", log)
+        # libwayland's debug log names objects interface@id, from 1.23 on interface#id.
+        buttons = re.findall(r"wl_pointer[@#]\d+\.button\((\d+), \d+, 272, (\d)\)", log)
+        asked = re.findall(r"-> xdg_activation_token_v1[@#]\d+\.set_serial\((\d+), wl_seat[@#]\d+\)", log)
         self.assertEqual([state for _, state in buttons][-2:], ["1", "0"], "no click reached the window")
         self.assertTrue(asked, "the token was asked for without a serial")
         press, release = buttons[-2][0], buttons[-1][0]
