@@ -274,9 +274,9 @@ int run(int argc, char** argv) {
   const double frameRatio = onScreen[1].median / onScreen[0].median;
   const double rssRatio = rss[1].median / rss[0].median;
   std::printf(
-      "  ratio Zelvar / bare Qt: final content on screen %.3f (target <= 1.10, %s), VmRSS %.3f"
-      " (target <= 1.05, %s)\n",
-      frameRatio, frameRatio <= 1.10 ? "met" : "MISSED", rssRatio, rssRatio <= 1.05 ? "met" : "MISSED");
+      "  ratio Zelvar / bare Qt: final content on screen %.3f (target <= 1.00, %s), VmRSS %.3f"
+      " (target <= 1.03, %s)\n",
+      frameRatio, frameRatio <= 1.00 ? "met" : "MISSED", rssRatio, rssRatio <= 1.03 ? "met" : "MISSED");
   std::printf(
       "  (final content: the first read-back equal to the window's content once it has stayed unchanged for\n"
       "   %lld ms; frames: distinct contents read back, the black of an unpainted window included; CPU: all\n"

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScopeGuard>
 
 #include "app/app_constants.h"
 #include "app/main.h"
@@ -37,6 +38,8 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   preload.applicationStarting();
   QApplication app(qtArgc, qtArgv);
   preload.applicationStarted();
+  // Qt frees fontconfig's configuration with the application object: the worker is done by then.
+  const auto preloadFinished = qScopeGuard([&preload] { preload.finish(); });
   startGuard.reset();
   // The first start has the window and was asked to show it.
   if (instance.settle() == SingleInstance::Role::secondary) return 0;

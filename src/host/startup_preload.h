@@ -23,7 +23,7 @@ class StartupPreload {
   // start before it have started: a thread waits to start while the dynamic loader opens a
   // library. Reads the environment the application object will see.
   explicit StartupPreload(const Options& options);
-  // Waits for the worker, if it is still running and not stuck.
+  // Waits for the worker, as finish() does.
   ~StartupPreload();
   StartupPreload(const StartupPreload&) = delete;
   StartupPreload& operator=(const StartupPreload&) = delete;
@@ -38,6 +38,9 @@ class StartupPreload {
   // Waits, within a bound, until fontconfig is loaded. Call before the first text is laid out:
   // past it, Qt would load a second copy of its own on the UI thread.
   void waitForFonts();
+  // Waits, within a bound, for the worker to end, telling it to skip what it has not begun.
+  // Call before the application object goes: Qt frees fontconfig's configuration with it.
+  void finish();
 
  private:
   void allowFonts();

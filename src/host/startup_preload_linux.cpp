@@ -115,7 +115,10 @@ StartupPreload::StartupPreload(const Options& options)
                    weights = options.weights] { worker->run(plugin, family, weights); });
 }
 
-StartupPreload::~StartupPreload() {
+StartupPreload::~StartupPreload() { finish(); }
+
+void StartupPreload::finish() {
+  if (!worker_->thread.joinable()) return;
   std::unique_lock lock(worker_->mutex);
   worker_->ending = true;
   worker_->changed.notify_all();

@@ -20,4 +20,6 @@ void StartupPreload::allowFonts() {}
 
 void StartupPreload::waitForFonts() {}
 
+void StartupPreload::finish() {}
+
 }  // namespace zelvar::host
