@@ -1,7 +1,8 @@
 # Install layout of the zelvar executable and its desktop integration: on Linux the desktop
 # entry, the icon, AppStream metadata, the licence notices and the Sora weight rule; on macOS
-# the licence notices in the bundle; on Windows the bundle folder of cmake/InstallWindows.cmake. The executable's own
-# properties (bundle, subsystem, resources) are set where it is made, in src/host.
+# the licence notices in the bundle; on Windows the bundle folder of cmake/InstallWindows.cmake.
+# The executable's own properties (bundle, subsystem, resources) are set where it is made, in
+# src/host.
 # Include after add_subdirectory(src), so that the zelvar target exists.
 include_guard(GLOBAL)
 include(GNUInstallDirs)

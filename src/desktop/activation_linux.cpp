@@ -100,15 +100,12 @@ void answerLater(Ready ready, LaunchToken token) {
 // at once, when this is no worse than Qt's).
 class InputFollower final : public QObject {
  public:
-  static InputFollower* find() {
-    auto* app = QCoreApplication::instance();
-    // By name and dynamic_cast: Qt 6.8's findChild<T>() takes only classes with Q_OBJECT.
-    return app ? dynamic_cast<InputFollower*>(app->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly))
-               : nullptr;
-  }
+  // The application's follower, if any: it goes with the application object.
+  static InputFollower* find() { return installed_; }
   static void install() {
-    if (find() || !onWayland()) return;
-    QCoreApplication::instance()->installEventFilter(new InputFollower);
+    if (installed_ || !onWayland()) return;
+    installed_ = new InputFollower;
+    QCoreApplication::instance()->installEventFilter(installed_);
   }
 
   std::uint32_t serial() const { return serial_; }
@@ -129,9 +126,11 @@ class InputFollower final : public QObject {
   }
 
  private:
-  InputFollower() : QObject(QCoreApplication::instance()) { setObjectName(name()); }
-  static QString name() { return QStringLiteral("desktop.input_follower"); }
+  InputFollower() : QObject(QCoreApplication::instance()) {
+    setObjectName(QStringLiteral("desktop.input_follower"));
+  }
 
+  static inline QPointer<InputFollower> installed_;
   std::uint32_t serial_ = 0;
 };
 
@@ -200,10 +199,10 @@ void sendStartupMessage(const X11Target& target, const QByteArray& message) {
 // bound, or when the application quits, whichever comes first.
 class X11Launches final : public QObject {
  public:
+  // The application's, made on first use: it goes with the application object.
   static X11Launches& instance() {
-    auto* app = QCoreApplication::instance();
-    auto* found = dynamic_cast<X11Launches*>(app->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
-    return found ? *found : *new X11Launches;
+    if (!current_) current_ = new X11Launches;
+    return *current_;
   }
 
   void announce(const X11Target& target, const QByteArray& id, const QString& launchName,
@@ -228,19 +227,19 @@ class X11Launches final : public QObject {
 
  private:
   X11Launches() : QObject(QCoreApplication::instance()) {
-    setObjectName(name());
+    setObjectName(QStringLiteral("desktop.x11_launches"));
     // The window manager would otherwise keep the feedback of a launch this program can no
     // longer end.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
       while (!pending_.empty()) end(pending_.begin()->first);
     });
   }
-  static QString name() { return QStringLiteral("desktop.x11_launches"); }
 
   struct Pending {
     xcb_window_t sender = 0;
     QTimer* timer = nullptr;
   };
+  static inline QPointer<X11Launches> current_;
   std::map<QByteArray, Pending> pending_;
 };
 
@@ -508,14 +507,12 @@ void endLaunch(const LaunchToken& token) {
 void activate(QWindow& window, const QString& token) {
   if (!native()) return;
   if (onX11()) return activateOnX11(window, token.toUtf8());
-  // Without a token from the later start, Qt's plug-in would spend the one this start was
-  // launched with, if still in the environment, and unset it there: a write to the environment
-  // while launcher and GIO threads may read it. So that token is sent here too (the compositor
-  // refuses it if spent); the environment is only ever read.
+  // Sent straight to the compositor: Qt's plug-in would take the token through the process
+  // environment, and without one from the later start spend this start's own and unset it
+  // there, a write while launcher and GIO threads may read it. So this start's token is sent
+  // here too (the compositor refuses it if spent); the environment is only ever read.
   const QByteArray use = token.isEmpty() ? qgetenv("XDG_ACTIVATION_TOKEN") : token.toUtf8();
   if (onWayland() && !use.isEmpty()) {
-    // Sent straight to the compositor: handing the token to Qt's plug-in would mean changing
-    // the process environment while other threads may read it.
     WaylandActivationCall::activate(&window, use,
                                     [window = QPointer<QWindow>(&window)](bool offered, const QByteArray&) {
                                       if (!offered && window) window->requestActivate();

@@ -53,6 +53,7 @@ TEST(PlatformStartGuardDeathTest, ReplaysHeldMessagesWithTheirOwnCategory) {
         ::testing::ExitedWithCode(0), c.expected);
   }
   qunsetenv("QT_MESSAGE_PATTERN");
+  qunsetenv("QT_FORCE_STDERR_LOGGING");
 }
 
 }  // namespace
