@@ -87,22 +87,22 @@ class Reader {
       return {};
     }
     const QByteArray bytes = data_.sliced(pos_, colorBytes);
-    const auto spec = static_cast<qint8>(integer<quint8>());
+    const auto colorSpec = static_cast<qint8>(integer<quint8>());
     quint16 values[5] = {};
     for (quint16& value : values) value = integer<quint16>();
-    const bool hueSpec = spec == QColor::Hsv || spec == QColor::Hsl;
-    if (spec < QColor::Invalid || spec > QColor::ExtendedRgb ||
+    const bool hueSpec = colorSpec == QColor::Hsv || colorSpec == QColor::Hsl;
+    if (colorSpec < QColor::Invalid || colorSpec > QColor::ExtendedRgb ||
         (hueSpec && values[1] >= 36000 && values[1] != USHRT_MAX)) {
       fail();
       return {};
     }
-    if (spec == QColor::ExtendedRgb) {
+    if (colorSpec == QColor::ExtendedRgb) {
       // Half floats: an all-ones exponent is infinity or NaN.
       for (int i = 0; i < 4; ++i)
         if ((values[i] & 0x7c00) == 0x7c00) fail();
     }
     if (!ok_) return {};
-    // A fixed-size record with a known spec: Qt's reader can take it from here.
+    // A fixed-size record with a known colour model: Qt's reader can take it from here.
     QColor color;
     QDataStream in(bytes);
     in.setVersion(streamVersion);

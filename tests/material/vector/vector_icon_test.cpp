@@ -142,9 +142,9 @@ TEST(VectorIcon, RefusesDamagedCountsAndValues) {
       out << QTransform();
     });
   };
-  const auto color = [](qint8 spec, quint16 second) {
+  const auto color = [](qint8 colorSpec, quint16 second) {
     return Write([=](QDataStream& out) {
-      out << quint8(Qt::SolidPattern) << spec << quint16(0xffff) << second << quint16(0) << quint16(0)
+      out << quint8(Qt::SolidPattern) << colorSpec << quint16(0xffff) << second << quint16(0) << quint16(0)
           << quint16(0) << QTransform();
     });
   };
@@ -168,7 +168,7 @@ TEST(VectorIcon, RefusesDamagedCountsAndValues) {
       {"coordinate Qt would drop", {elements({{0, 0}, {1, 1e200}}, 0, 0), brush, pen}},
       {"transform not a number",
        {[&](QDataStream& out) { out << line << QTransform(nan, 0, 0, 1, 0, 0); }, brush, pen}},
-      {"unknown colour spec", {path, color(9, 0), pen}},
+      {"unknown colour model", {path, color(9, 0), pen}},
       {"hue past the circle", {path, color(QColor::Hsv, 40000), pen}},
       {"texture brush", {path, [](QDataStream& out) { out << quint8(Qt::TexturePattern) << QColor(); }, pen}},
       {"unknown brush style",
