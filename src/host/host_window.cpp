@@ -49,6 +49,8 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   createShortcuts();
+  // Its pages are made resident while the content is built, not while the first frame is painted.
+  prefault_.start(*this);
 }
 
 // Every desktop program's two shortcuts, on the window rather than on any page, so that they
@@ -81,7 +83,13 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     frameSeen_ = true;
     // Children paint after their parent and the frame is flushed after that: report once
     // this round of painting is over.
-    QMetaObject::invokeMethod(this, &HostWindow::firstFrameDrawn, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          prefault_.finish();
+          emit firstFrameDrawn();
+        },
+        Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

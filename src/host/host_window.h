@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "host/backing_store_prefault.h"
 #include "material/shell/host_view.h"
 
 namespace zelvar::host {
@@ -39,6 +40,7 @@ class HostWindow final : public QWidget, public material::HostView {
   QColor labelColor_;
   std::optional<material::SystemOverlayStyle> overlayStyle_;
   bool frameSeen_ = false;
+  BackingStorePrefault prefault_;
 };
 
 }  // namespace zelvar::host
