@@ -170,8 +170,9 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key ctrl+q
 timeout 20 tail --pid="$first" -f /dev/null || fail "Ctrl+Q did not end the program"
 wine "C:\\Program Files\\Zelvar\\Uninstall.exe" /S || fail "the uninstaller failed"
-# The uninstaller runs on from a copy of itself.
-for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.2; done
+# The uninstaller runs on from a copy of itself, and removes the folder before the Start-menu
+# entry: wait for both.
+for _ in $(seq 100); do [ -e "$dir" ] || [ -e "$menu" ] || break; sleep 0.2; done
 [ ! -e "$dir" ] || fail "the uninstaller left $(cd "$dir" && find . | tr '\n' ' ')"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left the programs-list entry"
