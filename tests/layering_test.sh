@@ -11,7 +11,9 @@ src=$1
 layer_of() {
   case $1 in
     async/*) echo async ;;
-    desktop/*) echo desktop ;;
+    platform/activation/*) echo activation ;;
+    platform/startup/*) echo startup ;;
+    platform/fonts/*) echo fonts ;;
     licenses/*) echo licenses ;;
     material/color/*) echo color ;;
     material/vector/*) echo vector ;;
@@ -31,16 +33,18 @@ layer_of() {
 # What each layer may include besides itself.
 material="about shell widgets navigation theme color vector"
 declare -A allowed=(
-  [host]="app plugins $material async desktop licenses identity"
+  [host]="app plugins $material async activation startup fonts licenses identity"
   [app]="$material plugins async identity"
-  [plugins]="async desktop"
+  [plugins]="async activation"
   [about]="widgets navigation theme color vector async licenses"
   [shell]="navigation theme color async"
   [widgets]="navigation theme color vector async"
   [navigation]="theme color"
   [theme]="color"
   [async]=""
-  [desktop]=""
+  [activation]="identity"
+  [startup]="activation"
+  [fonts]=""
   [licenses]=""
   [color]=""
   [vector]=""

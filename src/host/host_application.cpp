@@ -8,14 +8,14 @@
 
 #include "app/app_constants.h"
 #include "app/main.h"
-#include "host/bundled_fonts.h"
 #include "host/host_window.h"
 #include "host/platform_start_guard.h"
-#include "host/single_instance.h"
-#include "host/startup_preload.h"
-#include "host/window_activation.h"
 #include "identity/app_identity.h"
 #include "material/shell/binding.h"
+#include "platform/activation/single_instance.h"
+#include "platform/activation/window_activation.h"
+#include "platform/fonts/bundled_fonts.h"
+#include "platform/startup/startup_preload.h"
 #include "plugins/generated_plugin_registrant.h"
 
 namespace zelvar::host {

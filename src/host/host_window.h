@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "host/backing_store_prefault.h"
 #include "material/shell/host_view.h"
+#include "platform/startup/backing_store_prefault.h"
 
 namespace zelvar::host {
 

@@ -25,7 +25,7 @@
 
 #include "app/app_constants.h"
 #include "app_test_fixture.h"
-#include "desktop/activation.h"
+#include "platform/activation/activation.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "support/desktop_sandbox.h"
 

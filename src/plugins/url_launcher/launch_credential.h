@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "async/app_mailbox.h"
-#include "desktop/activation.h"
+#include "platform/activation/activation.h"
 
 namespace url_launcher {
 

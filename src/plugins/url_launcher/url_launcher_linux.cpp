@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include "desktop/activation.h"
+#include "platform/activation/activation.h"
 #include "plugins/url_launcher/launch_address.h"
 #include "plugins/url_launcher/launch_credential.h"
 #include "plugins/url_launcher/launch_queue.h"

@@ -1,4 +1,4 @@
-#include "plugins/url_launcher/url_launcher_windows.h"
+#include "plugins/url_launcher/url_launcher_win.h"
 
 #include <objbase.h>
 #include <shellapi.h>

@@ -1,9 +1,9 @@
-#include "host/window_activation.h"
+#include "platform/activation/window_activation.h"
 
 #include <QWidget>
 #include <QWindow>
 
-#include "desktop/activation.h"
+#include "platform/activation/activation.h"
 
 namespace zelvar::host {
 

@@ -1,4 +1,4 @@
-#include "host/application_service.h"
+#include "platform/activation/application_service.h"
 
 namespace zelvar::host {
 

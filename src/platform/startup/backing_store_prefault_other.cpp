@@ -1,4 +1,4 @@
-#include "host/backing_store_prefault.h"
+#include "platform/startup/backing_store_prefault.h"
 
 // macOS and Windows: the backing store is left to the first paint.
 

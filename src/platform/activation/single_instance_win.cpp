@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "host/single_instance.h"
 #include "identity/app_identity.h"
+#include "platform/activation/single_instance.h"
 
 // Windows: the first start of the session owns a named mutex and a hidden message window; a
 // later start finds the window, passes it the right to come to the front and asks for it.

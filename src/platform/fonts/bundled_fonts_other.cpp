@@ -1,4 +1,4 @@
-#include "host/bundled_fonts.h"
+#include "platform/fonts/bundled_fonts.h"
 
 // Linux and macOS: the system's font configuration provides Sora.
 

@@ -1,4 +1,4 @@
-#include "host/startup_preload.h"
+#include "platform/startup/startup_preload.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QtGlobal>
+
+#include "platform/activation/startup_ids.h"
 
 namespace zelvar::host {
 
@@ -105,10 +107,7 @@ struct StartupPreload::Worker {
 
 StartupPreload::StartupPreload(const Options& options)
     : worker_(std::make_shared<Worker>()),
-      // The xcb plug-in takes DESKTOP_STARTUP_ID out of the environment as it connects, and the
-      // Wayland one may take XDG_ACTIVATION_TOKEN.
-      environmentChangesWithApplication_(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") ||
-                                         qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN")) {
+      environmentChangesWithApplication_(desktop::StartupIds::takenByApplication()) {
   // Everything the worker needs from the environment before fontconfig is read here.
   worker_->thread =
       std::thread([worker = worker_, plugin = platformPluginFile(), family = std::string(options.family),

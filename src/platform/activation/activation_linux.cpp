@@ -1,4 +1,4 @@
-#include "desktop/activation.h"
+#include "platform/activation/activation.h"
 
 #include <dlfcn.h>
 #include <wayland-client.h>
@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/activation/startup_ids.h"
 #include "qt_wayland.h"
 #include "xdg-activation-v1-client-protocol.h"
 
@@ -511,7 +512,7 @@ void activate(QWindow& window, const QString& token) {
   // environment, and without one from the later start spend this start's own and unset it
   // there, a write while launcher and GIO threads may read it. So this start's token is sent
   // here too (the compositor refuses it if spent); the environment is only ever read.
-  const QByteArray use = token.isEmpty() ? qgetenv("XDG_ACTIVATION_TOKEN") : token.toUtf8();
+  const QByteArray use = token.isEmpty() ? StartupIds::fromEnvironment().activationToken : token.toUtf8();
   if (onWayland() && !use.isEmpty()) {
     WaylandActivationCall::activate(&window, use,
                                     [window = QPointer<QWindow>(&window)](bool offered, const QByteArray&) {

@@ -1,4 +1,4 @@
-#include "plugins/url_launcher/url_launcher_macos.h"
+#include "plugins/url_launcher/url_launcher_mac.h"
 
 #import <AppKit/AppKit.h>
 

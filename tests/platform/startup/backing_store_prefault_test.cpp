@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "host/backing_store_prefault.h"
 #include "host/host_window.h"
+#include "platform/startup/backing_store_prefault.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/startup_preload.h"
+#include "platform/startup/startup_preload.h"
 
 #include <QtGlobal>
 

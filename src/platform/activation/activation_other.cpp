@@ -1,4 +1,4 @@
-#include "desktop/activation.h"
+#include "platform/activation/activation.h"
 
 #include <QCoreApplication>
 #include <QTimer>

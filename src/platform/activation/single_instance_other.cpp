@@ -1,4 +1,4 @@
-#include "host/single_instance.h"
+#include "platform/activation/single_instance.h"
 
 namespace zelvar::host {
 

@@ -1,4 +1,4 @@
-#include "host/backing_store_prefault.h"
+#include "platform/startup/backing_store_prefault.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QtDebug>
 
-#include "host/bundled_fonts.h"
+#include "platform/fonts/bundled_fonts.h"
 
 namespace zelvar::host {
 

@@ -1,4 +1,4 @@
-#include "host/single_instance.h"
+#include "platform/activation/single_instance.h"
 
 #include <dbus/dbus.h>
 
@@ -13,8 +13,9 @@
 #include <QThread>
 #include <QtGlobal>
 
-#include "host/application_service.h"
 #include "identity/app_identity.h"
+#include "platform/activation/application_service.h"
+#include "platform/activation/startup_ids.h"
 
 namespace zelvar::host {
 
@@ -91,10 +92,11 @@ Bus probe(const QByteArray& address, milliseconds limit) {
 // The platform data of org.freedesktop.Application: what the desktop gave this start.
 QVariantMap ownPlatformData() {
   QVariantMap data;
-  if (const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN"); !token.isEmpty())
-    data.insert(QStringLiteral("activation-token"), token);
-  if (const QString id = qEnvironmentVariable("DESKTOP_STARTUP_ID"); !id.isEmpty())
-    data.insert(QStringLiteral("desktop-startup-id"), id);
+  const desktop::StartupIds own = desktop::StartupIds::fromEnvironment();
+  if (!own.activationToken.isEmpty())
+    data.insert(QStringLiteral("activation-token"), QString::fromLocal8Bit(own.activationToken));
+  if (!own.startupId.isEmpty())
+    data.insert(QStringLiteral("desktop-startup-id"), QString::fromLocal8Bit(own.startupId));
   return data;
 }
 
@@ -172,8 +174,7 @@ SingleInstance::SingleInstance() : claim_(std::make_shared<Claim>()) {
           &SingleInstance::activationRequested);
   // The thread owns what it uses: a share of the service, never this object, which may be gone
   // before a slow bus lets the thread finish.
-  // Read here, before the application object: Qt's xcb plug-in takes DESKTOP_STARTUP_ID out of
-  // the environment while it connects, which the claim's thread would race with.
+  // Read here, before the application object (platform/activation/startup_ids.h).
   std::packaged_task<Role()> task(
       [service = claim_->service, data = ownPlatformData()] { return claimName(service.get(), data); });
   claim_->role = task.get_future();
