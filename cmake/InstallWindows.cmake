@@ -56,3 +56,18 @@ install(FILES ${_fonts} DESTINATION fonts)
 if(ZELVAR_LICENSE_FILES)
   install(FILES ${ZELVAR_LICENSE_FILES} DESTINATION licenses)
 endif()
+
+# What scripts/package-windows needs to know of this build, for the installers it makes from
+# the installed folder: one NAME=value a line.
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/packaging/windows/package.env" CONTENT
+"NAME=${ZELVAR_APP_NAME}
+VERSION=${PROJECT_VERSION}
+PUBLISHER=${ZELVAR_ORGANIZATION}
+HOMEPAGE=${ZELVAR_HOMEPAGE}
+CONTACT=info@${ZELVAR_ORGANIZATION_DOMAIN}
+SUMMARY=${ZELVAR_APP_SUMMARY}
+COPYRIGHT=${ZELVAR_COPYRIGHT}
+EXECUTABLE=${ZELVAR_EXECUTABLE}
+APP_ID=${ZELVAR_APP_ID}
+ICON=${ZELVAR_ICON_ICO}
+" @ONLY)
