@@ -105,7 +105,12 @@ Var OldDir
 !macroend
 
 Function .onInit
+  ; /D=FOLDER wins over the folder remembered from the last install, which MultiUser sets.
+  StrCpy $R0 $INSTDIR
   !insertmacro MULTIUSER_INIT
+  ${If} $R0 != ""
+    StrCpy $INSTDIR $R0
+  ${EndIf}
 FunctionEnd
 
 Section "Install"
@@ -161,6 +166,25 @@ Section "Install"
 SectionEnd
 
 Function un.onInit
+  ; The clean-up copy of the uninstaller, started by the uninstall below: once the finished
+  ; uninstaller has ended, its file can go, and with it the folder.
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/CleanUp" $R1
+  ${IfNot} ${Errors}
+    StrCpy $R2 0
+    ${Do}
+      Delete "$INSTDIR\Uninstall.exe"
+      ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+      ${OrIf} $R2 >= 600
+        ${Break}
+      ${EndIf}
+      IntOp $R2 $R2 + 1
+      Sleep 100
+    ${Loop}
+    RMDir "$INSTDIR"
+    Quit
+  ${EndIf}
   !insertmacro MULTIUSER_UNINIT
   !insertmacro StopIfRunning "$INSTDIR"
 FunctionEnd
@@ -170,20 +194,14 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   DeleteRegKey /ifempty SHCTX "Software\${NAME}"
-  ; Run in place (the programs list passes _?=, so the exit code is this run's): a running
-  ; program cannot be deleted, but it can be moved out of the folder, which then goes.
+  ; Run in place (the programs list passes _?=, so the exit code is this run's), the
+  ; uninstaller cannot delete its own file: a copy of it does, once this one has ended.
   ${If} "$EXEPATH" == "$INSTDIR\Uninstall.exe"
     GetTempFileName $R0
-    Delete "$R0"
-    ClearErrors
-    Rename "$INSTDIR\Uninstall.exe" "$R0"
-    ${If} ${Errors}
-      Delete /REBOOTOK "$INSTDIR\Uninstall.exe"
-    ${Else}
-      Delete /REBOOTOK "$R0"
-    ${EndIf}
+    CopyFiles /SILENT "$EXEPATH" "$R0"
+    Exec '"$R0" /S /CleanUp _?=$INSTDIR'
   ${Else}
     Delete "$INSTDIR\Uninstall.exe"
+    RMDir "$INSTDIR"
   ${EndIf}
-  RMDir /REBOOTOK "$INSTDIR"
 SectionEnd
