@@ -1,5 +1,6 @@
 # CPack: a Debian package and a tarball on Linux, a drag-and-drop disk image on macOS, a zip on
-# Windows. Include after Install.cmake, whose facts it reuses.
+# Windows (whose installers scripts/package-windows makes). Include after Install.cmake, whose
+# facts it reuses.
 include_guard(GLOBAL)
 
 if(NOT DEFINED ZELVAR_LICENSE)
@@ -30,26 +31,9 @@ if(APPLE)
   set(CPACK_DMG_VOLUME_NAME "${ZELVAR_APP_NAME}")
   set(CPACK_DMG_FORMAT UDZO)
 elseif(WIN32)
-  # A per-machine installer for 64-bit Windows, and the same folder as a portable zip.
-  set(CPACK_GENERATOR NSIS64 ZIP)
+  # The zip only: the MSIs and the NSIS installer come from scripts/package-windows.
+  set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "${ZELVAR_APP_NAME}-${PROJECT_VERSION}-windows-x64")
-  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${ZELVAR_APP_NAME}")
-  set(CPACK_PACKAGE_EXECUTABLES "${ZELVAR_EXECUTABLE};${ZELVAR_APP_NAME}")
-  set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
-  set(CPACK_NSIS_PACKAGE_NAME "${ZELVAR_APP_NAME}")
-  set(CPACK_NSIS_DISPLAY_NAME "${ZELVAR_APP_NAME}")
-  set(CPACK_NSIS_INSTALLED_ICON_NAME "${ZELVAR_EXECUTABLE}.exe")
-  set(CPACK_NSIS_MUI_ICON "${ZELVAR_ICON_ICO}")
-  set(CPACK_NSIS_MUI_UNIICON "${ZELVAR_ICON_ICO}")
-  set(CPACK_NSIS_URL_INFO_ABOUT "${ZELVAR_HOMEPAGE}")
-  set(CPACK_NSIS_HELP_LINK "${ZELVAR_HOMEPAGE}")
-  set(CPACK_NSIS_CONTACT "info@${ZELVAR_ORGANIZATION_DOMAIN}")
-  set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
-  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-  set(CPACK_NSIS_MODIFY_PATH OFF)
-  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-  # makensis makes a 32-bit installer unless told otherwise; the program is 64-bit only.
-  set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
 else()
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
