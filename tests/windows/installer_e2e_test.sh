@@ -8,7 +8,8 @@
 #    Start-menu and programs-list entries, the window (OCR of the card's texts, pixel probes
 #    against HOME_SHOT, the Linux window of the same size), "Platformani ochish" twice against a
 #    recording browser behind Wine's URL handler, the About dialog and Escape, a second start
-#    (one window); uninstalling and upgrading while it runs stop with code 3 and change nothing;
+#    (one window); uninstalling (silent, or interactive: it asks to close Zelvar) and upgrading
+#    while it runs stop with code 3 and change nothing;
 #    an upgrade into another folder leaves nothing of the first; the quiet uninstall leaves nothing.
 # 3. The NSIS installer per user (/CurrentUser): the folder chosen is remembered by the upgrade.
 # 4. Each MSI: install, start, upgrade, a refused downgrade, uninstall, nothing left.
@@ -293,6 +294,18 @@ done <"$tmp/browser.log"
 step "uninstalling and upgrading while it runs"
 rc=$(wine_code "$quiet")
 [ "$rc" = 3 ] || fail "the quiet uninstall while Zelvar runs ended with $rc, not 3"
+# Interactive, the uninstaller asks to close Zelvar; Cancel (Escape) stops it with the same code.
+(wine_code "$(reg_value "$key" UninstallString | sed 's/^REG_SZ //')" >"$tmp/asked.rc") &
+asking=$!
+box() { xdotool search --onlyvisible --name '^Zelvar Uninstall$' 2>/dev/null | head -n 1; }
+has_box() { [ -n "$(box)" ]; }
+until_ok 30 has_box || fail "the interactive uninstall did not ask to close Zelvar"
+import -window "$(box)" "$out/uninstall-while-running.png"
+reads "$(ocr "$out/uninstall-while-running.png")" "Zelvar is running" || fail "the uninstaller asked: $(ocr "$out/uninstall-while-running.png")"
+xdotool windowfocus --sync "$(box)" 2>/dev/null || true
+xdotool key Escape
+wait "$asking"
+[ "$(cat "$tmp/asked.rc")" = 3 ] || fail "Cancel ended the uninstall with $(cat "$tmp/asked.rc"), not 3"
 rc=$(wine_code "$(win "$setup2") /S")
 [ "$rc" = 3 ] || fail "the upgrade while Zelvar runs ended with $rc, not 3"
 all_installed Uninstall.exe
