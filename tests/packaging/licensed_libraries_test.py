@@ -43,7 +43,8 @@ def main(manifest_path, platform, target):
     for name in libraries:
         print(f"{'ok  ' if name in owners else 'FAIL'} {name}: {owners.get(name, 'no licence entry')}")
     if missing:
-        sys.exit(f"FAIL {len(missing)} of {len(libraries)} libraries have no licence entry in {manifest_path}")
+        sys.exit(f"FAIL {len(missing)} of {len(libraries)} libraries have no licence entry: name each in the"
+                 f" \"libraries\" of its package in {manifest_path}, with the package's notices")
 
 
 if __name__ == "__main__":
