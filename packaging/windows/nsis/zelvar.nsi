@@ -1,6 +1,7 @@
 ; The one-PC installer (NSIS), per-user without administrator rights or per-machine, from the
 ; staged folder PAYLOAD. scripts/package-windows defines NAME, VERSION, PUBLISHER, HOMEPAGE,
-; SUMMARY, COPYRIGHT, EXECUTABLE, APP_ID, ICON, PAYLOAD, SIZE_KB and OUTFILE, and writes the
+; SUMMARY, COPYRIGHT, EXECUTABLE, APP_ID, ICON, SIZE_KB and OUTFILE (and FAST for a quicker,
+; larger build), and writes the
 ; payload's file lists (install_files.nsh, uninstall_files.nsh) beside this script's copy.
 ;
 ; Mode: per-machine for an administrator, per-user for everyone else; /AllUsers or /CurrentUser
@@ -10,7 +11,11 @@ Unicode true
 ManifestDPIAware true
 ManifestSupportedOS all
 Target amd64-unicode
-SetCompressor /SOLID lzma
+!ifdef FAST
+  SetCompressor zlib
+!else
+  SetCompressor /SOLID lzma
+!endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${NAME}"
 !define EXIT_RUNNING 3
