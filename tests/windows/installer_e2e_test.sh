@@ -23,10 +23,13 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 here=$(cd "$(dirname "$0")" && pwd)
 
+# one DIR PATTERN: the file in DIR that PATTERN names.
 one() {
-  local found=("$1"/$2)
-  [ -f "${found[0]}" ] || fail "no $2 in $1"
-  echo "${found[0]}"
+  local f
+  for f in "$1"/$2; do
+    [ -f "$f" ] && { echo "$f"; return; }
+  done
+  fail "no $2 in $1"
 }
 xvfb=""
 cleanup() {
@@ -111,8 +114,10 @@ wine reg add 'HKCR\https\shell\open\command' /ve /d "\"Z:\\bin\\sh\" \"$tmp/brow
 : >"$tmp/browser.log"
 
 drive=$WINEPREFIX/drive_c
-user_dir=$(cd "$drive/users" && ls -d */ | grep -v '^Public/' | head -n 1)
-user_dir=$drive/users/${user_dir%/}
+for user_dir in "$drive"/users/*/; do
+  [ "$(basename "$user_dir")" = Public ] || break
+done
+user_dir=${user_dir%/}
 machine_dir="$drive/Program Files/Zelvar"
 local_dir="$user_dir/AppData/Local/Programs/Zelvar"
 machine_menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
