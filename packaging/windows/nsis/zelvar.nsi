@@ -128,7 +128,23 @@ Section "Install"
   ; its own uninstaller knows its files.
   ReadRegStr $OldDir SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $OldDir == ""
-    ReadRegStr $OldDir SHCTX "Software\${NAME}" ""
+    ; Installers before this one wrote no InstallLocation: the uninstaller's folder, then.
+    ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "UninstallString"
+    ${If} $R0 != ""
+      StrCpy $R1 $R0 1
+      ${If} $R1 == '"'
+        StrCpy $R0 $R0 "" 1
+        StrCpy $R2 0
+        ${Do}
+          StrCpy $R1 $R0 1 $R2
+          ${IfThen} $R1 == '"' ${|} ${ExitDo} ${|}
+          ${IfThen} $R1 == "" ${|} ${ExitDo} ${|}
+          IntOp $R2 $R2 + 1
+        ${Loop}
+        StrCpy $R0 $R0 $R2
+      ${EndIf}
+      ${GetParent} $R0 $OldDir
+    ${EndIf}
   ${EndIf}
   !insertmacro StopIfRunning "$INSTDIR"
   ${If} $OldDir != ""
@@ -146,6 +162,7 @@ Section "Install"
     ${EndIf}
   ${EndIf}
   ; Keys an older installer made and left empty.
+  DeleteRegKey /ifempty SHCTX "Software\${NAME}\${NAME}"
   DeleteRegKey /ifempty SHCTX "Software\${NAME}"
 
   SetOutPath "$INSTDIR"
