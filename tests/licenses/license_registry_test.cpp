@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -205,6 +206,24 @@ TEST(LicenseRegistryTest, LoadsThePackedNoticesAsLicenceTexts) {
 #ifdef Q_OS_LINUX
   // Debian's Qt notice names some two dozen licences.
   EXPECT_GT(counts["Qt Base"], 10U);
+#endif
+#ifdef Q_OS_WIN
+  // The Windows bundle's Qt Base notice carries Qt's copyright lines, not only the licence
+  // texts, and Sora's says what was changed in the shipped faces.
+  const auto named = [&](const char* name) {
+    return std::find_if(packages.begin(), packages.end(), [&](const auto& p) { return str(p.name) == name; });
+  };
+  const auto qt = named("Qt Base");
+  ASSERT_NE(qt, packages.end());
+  QStringList holders;
+  for (const auto& license : qt->licenses) holders += license.copyrights;
+  EXPECT_THAT(str(holders.join(u'\n')), HasSubstr("The Qt Company Ltd."));
+  EXPECT_THAT(str(holders.join(u'\n')), HasSubstr("Intel Corporation"));
+  const auto sora = named("Sora");
+  ASSERT_NE(sora, packages.end());
+  QString texts;
+  for (const auto& license : sora->licenses) texts += license.text;
+  EXPECT_THAT(str(texts), HasSubstr("usWeightClass"));
 #endif
 }
 
