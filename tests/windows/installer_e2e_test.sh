@@ -370,6 +370,8 @@ for flavour in machine user; do
   # Wine's msiexec puts even a per-machine shortcut in the user's Start menu.
   [ -f "$user_menu/Zelvar.lnk" ] || [ -f "$machine_menu/Zelvar.lnk" ] || fail "the MSI made no Start-menu entry"
   [ "$(zelvar_entries | wc -l)" -eq 1 ] || fail "programs-list entries: $(zelvar_entries)"
+  [ "$(reg_value "$(zelvar_entries)" InstallLocation)" = "REG_SZ $(win "$dir")\\" ] ||
+    fail "the programs list gives the folder as \"$(reg_value "$(zelvar_entries)" InstallLocation)\""
   start "$dir/zelvar.exe"
   quit
   rc=$(msiexec_code /i "$(win "$m2")")
