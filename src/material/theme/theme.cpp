@@ -31,6 +31,7 @@ Theme Theme::fromSeed(color::Argb seed, const QString& fontFamily) {
   Theme theme;
   theme.colors = color::tonalSpotLightScheme(seed);
   theme.text = TypeScale{}.withFamily(fontFamily);
+  theme.focus.color = theme.colors.secondary;
   return theme;
 }
 

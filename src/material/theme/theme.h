@@ -74,7 +74,6 @@ struct ButtonDefaults {
   QMargins padding{24, 0, 24, 0};            // filled and outlined, label only
   QMargins paddingWithIcon{16, 0, 24, 0};    // filled and outlined, with a leading icon
   QMargins textButtonPadding{12, 0, 12, 0};  // text buttons, with or without an icon
-  int focusRingWidth = 3;                    // drawn just inside the container while focused by keyboard
   bool operator==(const ButtonDefaults&) const = default;
 };
 
@@ -103,6 +102,15 @@ struct PageDefaults {
   bool operator==(const PageDefaults&) const = default;
 };
 
+// The ring a control shows while it has keyboard focus: outside the control, with a gap, its
+// corners following the control's shape.
+struct FocusIndicator {
+  color::Argb color = 0;  // the scheme's secondary
+  int thickness = 3;
+  int offset = 2;  // the gap between the control's edge and the ring
+  bool operator==(const FocusIndicator&) const = default;
+};
+
 // Everything a component paints from: colour roles, type, state layers, shapes and the
 // component defaults. One object, handed down through the build context.
 struct Theme {
@@ -114,6 +122,7 @@ struct Theme {
   CardDefaults cards;
   DialogDefaults dialogs;
   PageDefaults pages;
+  FocusIndicator focus;
 
   // Material 3, light, with the scheme generated from `seed` and `fontFamily` on every style.
   static Theme fromSeed(color::Argb seed, const QString& fontFamily);

@@ -7,12 +7,16 @@
 #include "async/unhandled_error.h"
 #include "material/navigation/navigator.h"
 #include "material/navigation/route.h"
+#include "material/widgets/focus_ring.h"
 #include "material/widgets/icon.h"
 
 namespace material {
 
 Button::Button(const BuildContext& context, const Options& options, QWidget* parent)
-    : QAbstractButton(parent), theme_(&context.theme()), options_(options) {
+    : QAbstractButton(parent),
+      theme_(&context.theme()),
+      options_(options),
+      focusRing_(new FocusRing(this, *theme_, Shapes::full)) {
   setObjectName(options_.objectName);
   setText(options_.label);
   setAccessibleName(options_.label);
@@ -33,8 +37,7 @@ bool Button::takesInput() const {
   // An activation that was on its way when the route was covered or began to leave belongs to
   // a screen the user has already left.
   for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (auto* route = qobject_cast<Route*>(w))
-      return !route->isClosing() && route->navigator().top() == route;
+    if (auto* route = qobject_cast<Route*>(w)) return !route->isInert();
   return true;
 }
 
@@ -66,7 +69,7 @@ QColor Button::contentColor() const {
 qreal Button::stateLayerOpacity() const {
   const StateLayers& s = theme_->states;
   if (isDown() || pressFlash_.isActive()) return s.pressed;
-  if (keyboardFocus_) return s.focus;
+  if (focusRing_->isShown()) return s.focus;
   if (underMouse()) return s.hover;
   return 0;
 }
@@ -89,13 +92,6 @@ void Button::paintEvent(QPaintEvent*) {
     QColor layer = contentColor();
     layer.setAlphaF(static_cast<float>(opacity));
     painter.fillPath(shape, layer);
-  }
-  if (keyboardFocus_) {
-    // Drawn just inside the container, so a button that spans its column keeps its ring.
-    const qreal inset = d.focusRingWidth / 2.0;
-    painter.setPen(QPen(toQColor(theme_->colors.secondary), d.focusRingWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
   }
 
   // Icon and label stand centred together.
@@ -140,19 +136,6 @@ void Button::keyPressEvent(QKeyEvent* event) {
 void Button::timerEvent(QTimerEvent* event) {
   if (event->timerId() != pressFlash_.timerId()) return QAbstractButton::timerEvent(event);
   pressFlash_.stop();
-  update();
-}
-
-void Button::focusInEvent(QFocusEvent* event) {
-  keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                   event->reason() == Qt::ShortcutFocusReason;
-  QAbstractButton::focusInEvent(event);
-  update();
-}
-
-void Button::focusOutEvent(QFocusEvent* event) {
-  keyboardFocus_ = false;
-  QAbstractButton::focusOutEvent(event);
   update();
 }
 

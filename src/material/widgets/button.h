@@ -11,10 +11,12 @@
 
 namespace material {
 
+class FocusRing;
+
 // A Material 3 common button (filled, outlined or text) with an optional leading icon.
 // Its handler runs once for every activation, by click, Space, Return or keypad Enter, unless
 // the button's route is covered or leaving; a failure it throws goes to the toolkit's
-// unhandled-error report.
+// unhandled-error report. Keyboard focus shows the theme's focus ring around it.
 class Button final : public QAbstractButton {
   Q_OBJECT
 
@@ -44,8 +46,6 @@ class Button final : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
@@ -57,7 +57,7 @@ class Button final : public QAbstractButton {
   Options options_;
   QFont font_;
   QPixmap iconCache_;
-  bool keyboardFocus_ = false;
+  FocusRing* focusRing_;
   // Shows the pressed state for a moment after Return or Enter, which activate at once.
   QBasicTimer pressFlash_;
 };

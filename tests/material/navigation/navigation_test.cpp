@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QFocusFrame>
 #include <QTest>
 
 #include "material/navigation/dialog_route.h"
@@ -141,6 +142,10 @@ class NavigationTest : public ::testing::TestWithParam<Case> {
 TEST_P(NavigationTest, InputOnTheStackLeavesTheExpectedTopFocusAndView) {
   const Case& c = GetParam();
   const QImage home = window.grab().toImage();
+  // The same, but for the ring and focus layer that a key shows around the focused control.
+  find("homeSecond")->setFocus(Qt::TabFocusReason);
+  const QImage homeByKey = window.grab().toImage();
+  find("homeSecond")->clearFocus();
   build(c.stack);
   for (const Input& input : c.inputs) {
     send(input);
@@ -153,9 +158,14 @@ TEST_P(NavigationTest, InputOnTheStackLeavesTheExpectedTopFocusAndView) {
   EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.focus);
   EXPECT_EQ(visibleRoutes(), c.visible);
   EXPECT_EQ(pressed, c.pressed);
+  // The focused control shows its focus ring after a key, never after a click.
+  std::vector<std::string> rings;
+  for (QFocusFrame* ring : window.findChildren<QFocusFrame*>())
+    if (ring->isVisible() && ring->widget()) rings.push_back(ring->widget()->objectName().toStdString());
+  EXPECT_EQ(rings, c.inputs.back().clickOn ? std::vector<std::string>{} : std::vector<std::string>{c.focus});
   // Back where it started, the window looks as it did before anything was opened.
   if (c.depth == 1 && c.focus == "homeSecond") {
-    EXPECT_EQ(window.grab().toImage(), home);
+    EXPECT_EQ(window.grab().toImage(), c.inputs.back().clickOn ? home : homeByKey);
   }
 }
 
