@@ -61,7 +61,8 @@ class DesktopHome final : public material::StatelessScreen {
     auto* content = new material::Column({
         .children =
             {
-                {.widget = createEmblem(context), .alignment = Qt::AlignHCenter},
+                // The title beside it names the platform; the emblem adds nothing to hear.
+                {.widget = createEmblem(context), .alignment = Qt::AlignHCenter, .decorative = true},
                 {.widget = createTitle(context), .gapBefore = 20},
                 {.widget = createDescription(context), .gapBefore = 8},
                 {.widget = createOpenButton(context), .gapBefore = 28},
@@ -101,6 +102,7 @@ class DesktopHome final : public material::StatelessScreen {
                                            .weight = 800,
                                            .color = qcolor(titleNavy),
                                            .alignment = Qt::AlignCenter,
+                                           .heading = true,
                                            .objectName = "title",
                                        });
   }

@@ -1,5 +1,6 @@
 #include "host/host_window.h"
 
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -39,9 +40,20 @@ QIcon appIcon() {
   return icon;
 }
 
+// A plain widget is a "client" area to assistive technology; the program's window is a frame,
+// named by its title.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String(HostWindow::staticMetaObject.className()) || !object ||
+      !object->isWidgetType())
+    return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
+  static const bool accessible = (QAccessible::installFactory(&accessibleWindow), true);
+  Q_UNUSED(accessible);
   setObjectName("hostWindow");
   resize(initialSize);
   setMinimumSize(smallestSize);

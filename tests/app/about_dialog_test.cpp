@@ -71,12 +71,26 @@ TEST_F(AboutDialogTest, ScreenReadersSeeADialogNamedAfterTheApplication) {
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->role(), QAccessible::Dialog);
   EXPECT_EQ(dialog->text(QAccessible::Name), "Zelvar");
+  EXPECT_TRUE(dialog->state().modal);
+  // The home screen behind it is out of the tree while it is open, and back once it closes.
+  const auto reachable = [&](const char* name) {
+    const auto objects = testing_support::accessibleObjects(host.content());
+    return std::find(objects.begin(), objects.end(), widget(name)) != objects.end();
+  };
+  EXPECT_TRUE(reachable("closeButton"));
+  EXPECT_FALSE(reachable("openPlatformButton"));
+  EXPECT_FALSE(reachable("aboutButton"));
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(host.navigator().routeAt(0))->state().invisible);
   for (const char* name : {"closeButton", "viewLicensesButton"}) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget(name));
     ASSERT_TRUE(a) << name;
     while (a && a != dialog) a = a->parent();
     EXPECT_EQ(a, dialog) << name << " is not inside the dialog";
   }
+  click(widget("closeButton"));
+  ASSERT_TRUE(settle(host.navigator()));
+  EXPECT_TRUE(reachable("openPlatformButton"));
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(host.navigator().routeAt(0))->state().invisible);
 }
 
 TEST_F(AboutDialogTest, CloseLeavesTheHomeScreenAsItWasAndItOpensAgain) {

@@ -184,8 +184,13 @@ TEST_F(HomeScreenTest, ButtonsAreNamedForScreenReadersAndTabMovesBetweenThem) {
     EXPECT_EQ(a->text(QAccessible::Name), qobject_cast<QAbstractButton*>(widget(name))->text());
   }
   QAccessibleInterface* title = QAccessible::queryAccessibleInterface(widget("title"));
-  EXPECT_EQ(title->role(), QAccessible::StaticText);
+  EXPECT_EQ(title->role(), QAccessible::Heading);
   EXPECT_EQ(title->text(QAccessible::Name), "Zelvar");
+  // The emblem is decoration: nothing of it is in the tree.
+  const auto reachable = testing_support::accessibleObjects(host.content());
+  EXPECT_NE(std::find(reachable.begin(), reachable.end(), widget("title")), reachable.end());
+  for (const char* name : {"emblem", "emblemIcon"})
+    EXPECT_EQ(std::find(reachable.begin(), reachable.end(), widget(name)), reachable.end()) << name;
 
   host.content()->activateWindow();
   widget("openPlatformButton")->setFocus(Qt::TabFocusReason);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,6 +32,11 @@ TEST(HostWindowTest, ShowsTheShellWithItsLabelAndReportsTheFirstFrame) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.windowTitle(), "Zelvar");
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Zelvar");
+  // Screen readers meet a frame named by the title, not an anonymous filler.
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->role(), QAccessible::Window);
+  EXPECT_EQ(frame->text(QAccessible::Name), "Zelvar");
   EXPECT_EQ(window.labelColor().rgba(), 0xFF4A5C92u);
   ASSERT_TRUE(window.overlayStyle().has_value());
   EXPECT_EQ(window.overlayStyle()->statusBarColor, QColor::fromRgba(zelvar::brandColor));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -63,6 +64,20 @@ T* find(QWidget* root, const QString& objectName) {
 }
 
 // A click in the middle of a widget, or at `pos` within it.
+// Every object assistive technology can reach from `root` by walking down the tree.
+inline std::vector<QObject*> accessibleObjects(QObject* root) {
+  std::vector<QObject*> found;
+  std::vector<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(root)};
+  while (!todo.empty()) {
+    QAccessibleInterface* node = todo.back();
+    todo.pop_back();
+    if (!node) continue;
+    if (node->object()) found.push_back(node->object());
+    for (int i = 0; i < node->childCount(); ++i) todo.push_back(node->child(i));
+  }
+  return found;
+}
+
 inline void click(QWidget* widget, std::optional<QPoint> pos = std::nullopt) {
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos.value_or(widget->rect().center()));
 }

@@ -20,9 +20,10 @@ AboutDialog::AboutDialog(const BuildContext& context, const Options& options, QW
   const auto& strings = MaterialLocalizations::of(locale());
 
   std::vector<QWidget*> content;
-  auto* heading = new Text(
-      context,
-      {.text = options.application.name, .style = theme.text.headlineSmall, .objectName = "aboutName"});
+  auto* heading = new Text(context, {.text = options.application.name,
+                                     .style = theme.text.headlineSmall,
+                                     .heading = true,
+                                     .objectName = "aboutName"});
   if (!options.applicationIcon.isEmpty()) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);

@@ -23,6 +23,7 @@ void Navigator::push(Route* route, int transitionMs) {
   if (!first) route->focusFirst();
   // What an opaque route covers is hidden once it is fully in, so nothing below paints.
   route->enter(first ? 0 : transitionMs, [this] { updateVisibility(); });
+  announceInertness();
   emit changed();
 }
 
@@ -43,7 +44,13 @@ void Navigator::pop() {
     route->hide();
     route->deleteLater();
   });
+  announceInertness();
   emit changed();
+}
+
+void Navigator::announceInertness() {
+  for (Route* route : routes_) route->announceInertness();
+  for (Route* route : leaving_) route->announceInertness();
 }
 
 void Navigator::finishLeaving() {

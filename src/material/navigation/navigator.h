@@ -44,6 +44,7 @@ class Navigator final : public QWidget {
  private:
   void updateVisibility();
   void finishLeaving();
+  void announceInertness();
 
   const Theme* theme_;
   std::vector<Route*> routes_;

@@ -1,5 +1,6 @@
 #include "material/navigation/route.h"
 
+#include <QAccessibleWidget>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QVariantAnimation>
@@ -8,9 +9,59 @@
 
 namespace material {
 
+namespace {
+
+// An inert route is empty and out of sight to assistive technology, whatever its veil still
+// shows: a screen reader must not wander behind a modal dialog or under a page.
+class AccessibleRoute final : public QAccessibleWidget {
+ public:
+  explicit AccessibleRoute(Route* route) : QAccessibleWidget(route) {}
+
+  int childCount() const override { return inert() ? 0 : QAccessibleWidget::childCount(); }
+  QAccessibleInterface* child(int index) const override {
+    return inert() ? nullptr : QAccessibleWidget::child(index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return inert() ? -1 : QAccessibleWidget::indexOfChild(child);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (inert()) state.invisible = true;
+    return state;
+  }
+
+ private:
+  bool inert() const { return static_cast<const Route*>(widget())->isInert(); }
+};
+
+QAccessibleInterface* accessibleRoute(const QString& className, QObject* object) {
+  if (className != QLatin1String(Route::staticMetaObject.className()) || !object || !object->isWidgetType())
+    return nullptr;
+  return new AccessibleRoute(static_cast<Route*>(object));
+}
+
+}  // namespace
+
 Route::Route(Navigator& navigator) : QWidget(&navigator), navigator_(&navigator) {
+  static const bool accessible = (QAccessible::installFactory(&accessibleRoute), true);
+  Q_UNUSED(accessible);
   setFocusPolicy(Qt::ClickFocus);
   setAutoFillBackground(false);
+}
+
+bool Route::isInert() const { return closing_ || navigator_->top() != this; }
+
+void Route::announceInertness() {
+  const bool inert = isInert();
+  if (inert == announcedInert_ || !QAccessible::isActive()) {
+    announcedInert_ = inert;
+    return;
+  }
+  announcedInert_ = inert;
+  QAccessibleEvent shown(this, inert ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
+  QAccessibleEvent children(this, QAccessible::ObjectReorder);
+  QAccessible::updateAccessibility(&children);
 }
 
 void Route::enter(int durationMs, std::function<void()> done) { fade(0.0, 1.0, durationMs, std::move(done)); }

@@ -15,6 +15,7 @@ class Navigator;
 // One entry of the shell's page stack: a layer over the whole shell that takes all input
 // while it is on top, keeps keyboard focus inside itself and fades in and out. Once it has
 // started to leave it still covers the window but drops every click and key until it is gone.
+// Covered or leaving, it is hidden from assistive technology as it is from the keyboard.
 class Route : public QWidget {
   Q_OBJECT
 
@@ -28,6 +29,12 @@ class Route : public QWidget {
 
   Navigator& navigator() const { return *navigator_; }
   bool isClosing() const { return closing_; }
+  // Leaving, or under another route: it takes no input, and assistive technology does not see
+  // what it holds.
+  bool isInert() const;
+  // Tells assistive technology when the route has turned inert or back; the navigator calls it
+  // whenever the stack changes.
+  void announceInertness();
 
   // Called by the navigator. Leaving fades out from wherever the fade in had got to, and
   // takes the focus with it, so that nothing below acts on keys meant for this route.
@@ -53,6 +60,7 @@ class Route : public QWidget {
   QGraphicsOpacityEffect* effect_ = nullptr;
   QVariantAnimation* animation_ = nullptr;
   bool closing_ = false;
+  bool announcedInert_ = false;
 };
 
 }  // namespace material

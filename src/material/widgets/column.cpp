@@ -1,10 +1,48 @@
 #include "material/widgets/column.h"
 
+#include <QAccessibleWidget>
 #include <QVBoxLayout>
 
 namespace material {
 
+namespace {
+
+// The column's children as assistive technology sees them: without the decorative ones.
+class AccessibleColumn final : public QAccessibleWidget {
+ public:
+  explicit AccessibleColumn(Column* column) : QAccessibleWidget(column) {}
+
+  int childCount() const override { return static_cast<int>(children().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const auto list = children();
+    return index >= 0 && index < list.size() ? list[index] : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return static_cast<int>(children().indexOf(const_cast<QAccessibleInterface*>(child)));
+  }
+
+ private:
+  QList<QAccessibleInterface*> children() const {
+    const auto* column = static_cast<const Column*>(widget());
+    QList<QAccessibleInterface*> list;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+      if (QAccessibleInterface* c = QAccessibleWidget::child(i); c && !column->isDecorative(c->object()))
+        list.append(c);
+    return list;
+  }
+};
+
+QAccessibleInterface* accessibleColumn(const QString& className, QObject* object) {
+  if (className != QLatin1String(Column::staticMetaObject.className()) || !object || !object->isWidgetType())
+    return nullptr;
+  return new AccessibleColumn(static_cast<Column*>(object));
+}
+
+}  // namespace
+
 Column::Column(const Options& options, QWidget* parent) : QWidget(parent) {
+  static const bool accessible = (QAccessible::installFactory(&accessibleColumn), true);
+  Q_UNUSED(accessible);
   setObjectName(options.objectName);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(options.padding);
@@ -14,6 +52,7 @@ Column::Column(const Options& options, QWidget* parent) : QWidget(parent) {
   for (const Item& item : options.children) {
     if (item.gapBefore > 0) layout->addSpacing(item.gapBefore);
     layout->addWidget(item.widget, 0, item.alignment);
+    if (item.decorative) decorative_.append(item.widget);
   }
 }
 

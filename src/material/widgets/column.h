@@ -16,6 +16,8 @@ class Column final : public QWidget {
     int gapBefore = 0;
     // Unset: the child spans the column's width.
     Qt::Alignment alignment = {};
+    // Drawn for the look alone: assistive technology skips it and all it holds.
+    bool decorative = false;
   };
 
   struct Options {
@@ -25,6 +27,11 @@ class Column final : public QWidget {
   };
 
   explicit Column(const Options& options, QWidget* parent = nullptr);
+
+  bool isDecorative(const QObject* child) const { return decorative_.contains(child); }
+
+ private:
+  QList<const QObject*> decorative_;
 };
 
 }  // namespace material

@@ -12,11 +12,22 @@ namespace material {
 
 namespace {
 
-// A plain widget is a "client" area to accessibility; this one is announced as a dialog.
+// A plain widget is a "client" area to accessibility; this one is announced as a modal dialog,
+// which is what it is: nothing behind it takes input while it is open.
+class AccessibleDialog final : public QAccessibleWidget {
+ public:
+  explicit AccessibleDialog(QWidget* dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.modal = true;
+    return state;
+  }
+};
+
 QAccessibleInterface* accessibleDialog(const QString& className, QObject* object) {
   if (className != QLatin1String(Dialog::staticMetaObject.className()) || !object || !object->isWidgetType())
     return nullptr;
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+  return new AccessibleDialog(static_cast<QWidget*>(object));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace material {
 
 // A Material 3 basic dialog's surface: content stacked top to bottom with the actions in a
 // row at its foot, end-aligned. A click on it never reaches the veil below. Screen readers
-// see it as a dialog.
+// see it as a modal dialog.
 class Dialog final : public QWidget {
   Q_OBJECT
 

@@ -10,7 +10,6 @@ namespace material {
 Icon::Icon(const Options& options, QWidget* parent) : QWidget(parent), options_(options) {
   setObjectName(options_.objectName);
   setFixedSize(options_.size, options_.size);
-  setAccessibleName(options_.name);
 }
 
 namespace {

@@ -23,10 +23,17 @@ class Text final : public QLabel {
     std::optional<QColor> color;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wrap = false;
+    // A page's or a dialog's title: screen readers announce it as a heading.
+    bool heading = false;
     QString objectName;
   };
 
   Text(const BuildContext& context, const Options& options, QWidget* parent = nullptr);
+
+  bool isHeading() const { return heading_; }
+
+ private:
+  bool heading_;
 };
 
 }  // namespace material
