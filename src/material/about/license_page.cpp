@@ -13,9 +13,11 @@
 #include <QTimer>
 
 #include "material/about/material_localizations.h"
+#include "material/about/package_list.h"
 #include "material/navigation/navigator.h"
 #include "material/navigation/page_route.h"
 #include "material/widgets/button.h"
+#include "material/widgets/focus_ring.h"
 #include "material/widgets/text.h"
 
 namespace material {
@@ -79,8 +81,9 @@ std::vector<Line> reflow(const QString& text) {
   return out;
 }
 
-// The package's licences one after another: heading, holders, files, then the text. Holders
-// and files run on as one paragraph each, since some licences cover hundreds of them.
+// The package's licences one after another: heading, holders, files, then the text. The
+// holders stand one a line, as one paragraph, since some licences name hundreds of them; the
+// files run on.
 void writeLicenses(QTextDocument& document, const licenses::LicensePackage& package, const Theme& theme) {
   const QColor onSurface = toQColor(theme.colors.onSurface);
   const QColor muted = toQColor(theme.colors.onSurfaceVariant);
@@ -112,7 +115,7 @@ void writeLicenses(QTextDocument& document, const licenses::LicensePackage& pack
     paragraph(license.name, theme.text.titleMedium, onSurface, 24);
     if (!license.copyrights.isEmpty()) {
       paragraph(QStringLiteral("Copyright"), theme.text.labelLarge, muted, 8);
-      paragraph(license.copyrights.join(QStringLiteral("; ")), theme.text.bodySmall, muted, 0);
+      paragraph(license.copyrights.join(QChar::LineSeparator), theme.text.bodySmall, muted, 0);
     }
     if (!license.files.isEmpty()) {
       paragraph(QStringLiteral("Files"), theme.text.labelLarge, muted, 8);
@@ -174,6 +177,7 @@ QWidget* LicensePage::createAppBar(const BuildContext& context) {
                                      }));
   row->addWidget(new Text(context, {.text = strings.licensesPageTitle,
                                     .style = context.theme().text.titleLarge,
+                                    .heading = true,
                                     .objectName = "licensePageTitle"}),
                  1);
   return bar;
@@ -211,35 +215,16 @@ QWidget* LicensePage::createHeader(const BuildContext& context, const Applicatio
   return header;
 }
 
-QListWidget* LicensePage::createPackageList(const BuildContext& context) {
+PackageList* LicensePage::createPackageList(const BuildContext& context) {
   const auto& strings = MaterialLocalizations::of(locale());
-  const color::ColorScheme& colors = context.theme().colors;
-  auto* list = new QListWidget;
-  list->setObjectName("licensePackageList");
-  list->setFont(context.theme().text.bodyMedium.font());
-  list->setFrameShape(QFrame::NoFrame);
-  list->setSpacing(2);
-  list->setMinimumWidth(240);
-  list->setFocusPolicy(Qt::StrongFocus);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  // The choice stays marked while focus is in the text beside it.
-  QPalette palette = list->palette();
-  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::Highlight, toQColor(colors.secondaryContainer));
-    palette.setColor(group, QPalette::HighlightedText, toQColor(colors.onSecondaryContainer));
-  }
-  list->setPalette(palette);
-  for (const licenses::LicensePackage& package : packages_) {
-    list->addItem(package.name + QLatin1Char('\n') +
-                  strings.licenseCount(static_cast<int>(package.licenses.size())));
-  }
+  auto* list = new PackageList(context);
+  for (const licenses::LicensePackage& package : packages_)
+    list->addPackage(package.name, strings.licenseCount(static_cast<int>(package.licenses.size())));
   connect(list, &QListWidget::currentRowChanged, this, [this](int row) { selectPackage(row); });
-  // A click or Enter is the choice that, when narrow, brings up the texts.
-  const auto choose = [this] {
+  // A choice (click, Enter, a screen reader's press) brings up the texts when narrow.
+  connect(list, &PackageList::chosen, this, [this] {
     if (width() < sideBySideWidth) showText(true);
-  };
-  connect(list, &QListWidget::clicked, this, choose);
-  connect(list, &QListWidget::activated, this, choose);
+  });
   return list;
 }
 
@@ -252,8 +237,11 @@ QTextEdit* LicensePage::createLicenseView(const BuildContext& context) {
   view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   view->setFont(context.theme().text.bodyMedium.font());
   view->setFrameShape(QFrame::NoFrame);
-  view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Selectable by mouse only: keyboard selection would put a caret in text nobody can edit.
+  // The keys still scroll it.
+  view->setTextInteractionFlags(Qt::TextSelectableByMouse);
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  new FocusRing(view, context.theme(), 0);
   return view;
 }
 
@@ -286,6 +274,7 @@ void LicensePage::selectPackage(int index) {
   const bool cached = previous->parent() == this;
   view_->setDocument(document);
   view_->moveCursor(QTextCursor::Start);
+  view_->setAccessibleName(packages_[static_cast<std::size_t>(index)].name);
   // The view lays a document out anew whenever it shows it, so the one it no longer shows
   // drops its layout rather than finish laying it out in the background, and goes back to no
   // page size, so that its next layout, made when it is shown again, starts from nothing.

@@ -9,11 +9,12 @@
 #include "material/navigation/build_context.h"
 
 class QBoxLayout;
-class QListWidget;
 class QTextDocument;
 class QTextEdit;
 
 namespace material {
+
+class PackageList;
 
 // The toolkit's licence page: the application's name, version and legal notice, the
 // packages whose notices the build packed, and the licences of the chosen one. Wide, the
@@ -44,7 +45,7 @@ class LicensePage final : public QWidget {
  private:
   QWidget* createAppBar(const BuildContext& context);
   QWidget* createHeader(const BuildContext& context, const ApplicationInfo& application);
-  QListWidget* createPackageList(const BuildContext& context);
+  PackageList* createPackageList(const BuildContext& context);
   QTextEdit* createLicenseView(const BuildContext& context);
   QTextDocument* documentFor(int index);
   void showText(bool alone);
@@ -57,7 +58,7 @@ class LicensePage final : public QWidget {
   QColor background_;
   QWidget* header_ = nullptr;
   QBoxLayout* body_ = nullptr;
-  QListWidget* list_ = nullptr;
+  PackageList* list_ = nullptr;
   QTextEdit* view_ = nullptr;
   // Each package's texts, written once into a document of their own when first chosen and
   // swapped into the view after: writing into the shown document would lay it out anew at

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QListWidget>
 #include <QScrollBar>
@@ -23,7 +24,7 @@ class LicensePageTest : public ::testing::Test {
     std::vector<LicensePackage> result{
         {.name = "Alpha",
          .licenses = {{.name = "MIT",
-                       .copyrights = {"2020 Alice"},
+                       .copyrights = {"2020 Alice", "2021 Bob"},
                        .files = {"src/*", "include/*"},
                        .text = "MIT text.\n\n" + longLine},
                       {.name = "Zlib",
@@ -35,6 +36,8 @@ class LicensePageTest : public ::testing::Test {
                                "  2. A second item."}}},
         {.name = "Beta", .licenses = {{.name = "Beta License", .text = "Beta text."}}},
         {.name = "Broken", .errors = {"The license text broken.txt is empty."}},
+        {.name = "A package whose name is far too long to stand on one line of the list",
+         .licenses = {{.name = "MIT", .text = "MIT text."}}},
     };
     // Enough text that it has to scroll.
     for (int i = 0; i < 200; ++i) result[1].licenses[0].text += "\nline";
@@ -128,6 +131,57 @@ TEST_F(LicensePageTest, AStepSwapsInTheChosenPackagesTextsInsteadOfRewritingThem
   // Shown again, it is laid out again to the pane's width.
   EXPECT_GT(text()->verticalScrollBar()->maximum(), 0);
   EXPECT_LE(text()->document()->size().width(), text()->viewport()->width() + 1);
+}
+
+// A screen reader reads a row by the package's name, with its count as the description, and
+// presses it as a click chooses it; the texts are named by their package.
+TEST_F(LicensePageTest, ScreenReadersReadThePackagesByNameAndPressThemAsAClickChooses) {
+  show(400, 700);
+  QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list());
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->role(), QAccessible::List);
+  ASSERT_EQ(rows->childCount(), 4);
+  const std::vector<std::pair<QString, QString>> expected = {
+      {"Alpha", "2 licenses"}, {"Beta", "1 license"}, {"Broken", "0 licenses"}};
+  for (int i = 0; i < 3; ++i) {
+    QAccessibleInterface* row = rows->child(i);
+    ASSERT_TRUE(row && row->isValid()) << i;
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Name), expected[i].first);
+    EXPECT_EQ(row->text(QAccessible::Description), expected[i].second);
+    EXPECT_EQ(row->parent(), rows);
+    EXPECT_EQ(rows->indexOfChild(row), i);
+    ASSERT_TRUE(row->actionInterface());
+    EXPECT_EQ(row->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(page->findChild<QWidget*>("licensePageTitle"))->role(),
+            QAccessible::Heading);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(text())->text(QAccessible::Name), "Alpha");
+
+  // A long name wraps within the list's width instead of running out of sight.
+  const QRect shortRow = list()->visualItemRect(list()->item(0));
+  const QRect longRow = list()->visualItemRect(list()->item(3));
+  EXPECT_GT(longRow.height(), shortRow.height());
+  EXPECT_LE(longRow.right(), list()->viewport()->width());
+
+  rows->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(text()->isVisible());
+  EXPECT_FALSE(list()->isVisible());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(text())->text(QAccessible::Name), "Beta");
+}
+
+// The texts read: each holder on a line of its own, and no caret in text nobody can edit.
+TEST_F(LicensePageTest, HoldersStandOneALineAndTheReadOnlyTextHasNoCaret) {
+  show(1000, 600);
+  EXPECT_TRUE(text()->toPlainText().contains("Copyright\n2020 Alice\n2021 Bob\n"))
+      << text()->toPlainText().toStdString();
+  EXPECT_TRUE(text()->isReadOnly());
+  EXPECT_FALSE(text()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+  // The keys still scroll it.
+  page->selectPackage(1);
+  text()->setFocus();
+  QTest::keyClick(text(), Qt::Key_PageDown);
+  EXPECT_GT(text()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(LicensePageTest, NarrowShowsTheListThenTheChosenTextsUntilBack) {
