@@ -46,6 +46,13 @@ class Session:
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True, text=True)
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self):
         self.address = self.bus.stdout.readline().strip()
         if not self.address:
             raise RuntimeError("the session bus did not start")
@@ -100,6 +107,7 @@ class Session:
         except ProcessLookupError:
             pass
         self.bus.wait()
+        self.bus.stdout.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -145,20 +153,24 @@ def everything(node):
 class AccessibilityTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # Cleaned up even when a later step fails.
         cls.session = Session()
+        cls.addClassCleanup(cls.session.close)
         import pyatspi  # only now: it connects to the session's bus when imported
         cls.pyatspi = pyatspi
         cls.app = subprocess.Popen([ZELVAR], env=cls.session.environment(), start_new_session=True)
+        cls.addClassCleanup(cls.stop)
         cls.root = wait_for(cls.application, "the program on the accessibility bus")
 
     @classmethod
-    def tearDownClass(cls):
+    def stop(cls):
         cls.app.terminate()
         cls.app.wait(TIMEOUT)
-        cls.session.close()
 
     @classmethod
     def application(cls):
+        if cls.app.poll() is not None:
+            raise AssertionError("the program ended with status %d" % cls.app.returncode)
         for app in cls.pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == cls.app.pid and app.childCount > 0:
                 return app
@@ -218,6 +230,7 @@ class AccessibilityTest(unittest.TestCase):
     def showing(self, name):
         return wait_for(lambda: any(e[1] == name for e in self.screen()), name)
 
+    # Tolerant of what it finds: it prints whatever tree the build at hand has.
     @unittest.skipUnless(DUMP, "prints the trees")
     def test_dump(self):
         self.showing("Platformani ochish")
@@ -296,6 +309,8 @@ class AccessibilityTest(unittest.TestCase):
         self.wait_screen(dialog, "the About dialog after Back")
         self.press(button, "Close")
         self.wait_screen(home, "the home screen at the end")
+        # Still the one open, seconds after the press.
+        self.assertEqual(self.session.opened(), HOMEPAGE + "\n")
 
     def check_licence_page(self, header, wide):
         screen = self.screen()
