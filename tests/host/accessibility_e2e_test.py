@@ -111,9 +111,20 @@ class Session:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+# Roles and states by AT-SPI's numbers, which its D-Bus interface fixes: the names libatspi
+# gives them change between releases (Debian 12's "push button" is Debian 13's "button").
+ROLES = {16: "dialog", 20: "filler", 23: "frame", 29: "label", 31: "list", 32: "list-item", 39: "panel",
+         43: "push-button", 48: "scroll-bar", 61: "text", 83: "heading"}
+STATES = {7: "editable", 11: "focusable", 16: "modal", 23: "selected", 25: "showing", 43: "read-only"}
+
+
+def role(node):
+    number = int(node.getRole())
+    return ROLES.get(number, "role %d" % number)
+
+
 def states(node):
-    import pyatspi
-    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
+    return {STATES[int(s)] for s in node.getState().getStates() if int(s) in STATES}
 
 
 def actions(node):
@@ -132,10 +143,10 @@ def read(node):
     for child in node:
         if child is None or "showing" not in states(child):
             continue
-        role, name = child.getRoleName(), child.name
-        if not (role in ("filler", "panel") and not name):
-            st = states(child) & {"modal", "read only", "editable", "selected", "focusable"}
-            out.append((role, name, child.description, tuple(actions(child)), frozenset(st), child))
+        kind, name = role(child), child.name
+        if not (kind in ("filler", "panel") and not name):
+            st = states(child) & {"modal", "read-only", "editable", "selected", "focusable"}
+            out.append((kind, name, child.description, tuple(actions(child)), frozenset(st), child))
         out.extend(read(child))
     return out
 
@@ -182,8 +193,8 @@ class AccessibilityTest(unittest.TestCase):
 
     def screen(self):
         # The licence text's scroll bar aside, whose showing depends on the text's length.
-        return [(role, name, description, acts, st) for role, name, description, acts, st, _ in read(self.window())
-                if role != "scroll bar"]
+        return [(kind, name, description, acts, st) for kind, name, description, acts, st, _ in read(self.window())
+                if kind != "scroll-bar"]
 
     def wait_screen(self, expected, what):
         try:
@@ -198,23 +209,23 @@ class AccessibilityTest(unittest.TestCase):
             for child in node:
                 st = states(child)
                 print("  " * depth + "%s %r%s%s%s" % (
-                    child.getRoleName(), child.name,
+                    role(child), child.name,
                     " (%s)" % child.description if child.description else "",
                     " [%s]" % ", ".join(actions(child)) if actions(child) else "",
                     "" if "showing" in st else " (not showing)",
                 ) + (" modal" if "modal" in st else ""))
                 walk(child, depth + 1)
-        print("%s %r" % (self.window().getRoleName(), self.window().name))
+        print("%s %r" % (role(self.window()), self.window().name))
         walk(self.window(), 1)
 
-    def node(self, role, name):
-        for r, n, _, _, _, node in read(self.window()):
-            if (r, n) == (role, name):
+    def node(self, kind, name):
+        for k, n, _, _, _, node in read(self.window()):
+            if (k, n) == (kind, name):
                 return node
-        raise AssertionError("no showing %s named %r" % (role, name))
+        raise AssertionError("no showing %s named %r" % (kind, name))
 
-    def press(self, role, name):
-        node = self.node(role, name)
+    def press(self, kind, name):
+        node = self.node(kind, name)
         action = node.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         self.assertIn("Press", names, name)
@@ -235,34 +246,34 @@ class AccessibilityTest(unittest.TestCase):
     def test_dump(self):
         self.showing("Platformani ochish")
         self.dump("The home screen")
-        self.press("push button", "Ilova haqida")
+        self.press("push-button", "Ilova haqida")
         self.showing("View licenses")
         self.dump("The About dialog")
-        self.press("push button", "View licenses")
+        self.press("push-button", "View licenses")
         self.showing("Powered by Qt")
         self.dump("The licence page, wide")
         self.resize(420, 760)
         self.dump("The licence page, narrow")
-        item = [e for e in self.screen() if e[0] == "list item"][1]
-        action = self.node("list item", item[1]).queryAction()
+        item = [e for e in self.screen() if e[0] == "list-item"][1]
+        action = self.node("list-item", item[1]).queryAction()
         action.doAction(0)
         try:
-            wait_for(lambda: not any(e[0] == "list item" for e in self.screen()), "a package's texts")
+            wait_for(lambda: not any(e[0] == "list-item" for e in self.screen()), "a package's texts")
         except AssertionError:
             pass
         self.dump("The licence page, narrow, a package's texts")
 
     @unittest.skipIf(DUMP, "the trees only")
     def test_screens_and_their_actions(self):
-        press, button, frame = ("Press",), "push button", self.window()
+        press, button, frame = ("Press",), "push-button", self.window()
         focusable = frozenset({"focusable"})
-        self.assertEqual((frame.getRoleName(), frame.name), ("frame", "Zelvar"))
+        self.assertEqual((role(frame), frame.name), ("frame", "Zelvar"))
         home = [
             ("heading", "Zelvar", "", (), frozenset()),
-            ("label", "Malaka oshirish va ta'lim monitoring platformasi", "", (), frozenset({"read only"})),
+            ("label", "Malaka oshirish va ta'lim monitoring platformasi", "", (), frozenset({"read-only"})),
             (button, "Platformani ochish", "", press, focusable),
             (button, "Ilova haqida", "", press, focusable),
-            ("label", HOMEPAGE, "", (), frozenset({"read only"})),
+            ("label", HOMEPAGE, "", (), frozenset({"read-only"})),
         ]
         self.wait_screen(home, "the home screen")
 
@@ -274,8 +285,8 @@ class AccessibilityTest(unittest.TestCase):
         dialog = [
             ("dialog", "Zelvar", "", (), frozenset({"modal"})),
             ("heading", "Zelvar", "", (), frozenset()),
-            ("label", "1.0.0", "", (), frozenset({"read only"})),
-            ("label", "\u00a9 2026 Zelvar", "", (), frozenset({"read only"})),
+            ("label", "1.0.0", "", (), frozenset({"read-only"})),
+            ("label", "\u00a9 2026 Zelvar", "", (), frozenset({"read-only"})),
             (button, "View licenses", "", press, focusable),
             (button, "Close", "", press, focusable),
         ]
@@ -293,14 +304,14 @@ class AccessibilityTest(unittest.TestCase):
         header = [
             (button, "Back", "", press, focusable),
             ("heading", "Licenses", "", (), frozenset()),
-            ("label", "Zelvar", "", (), frozenset({"read only"})),
-            ("label", "1.0.0", "", (), frozenset({"read only"})),
-            ("label", "\u00a9 2026 Zelvar", "", (), frozenset({"read only"})),
-            ("label", "Powered by Qt", "", (), frozenset({"read only"})),
+            ("label", "Zelvar", "", (), frozenset({"read-only"})),
+            ("label", "1.0.0", "", (), frozenset({"read-only"})),
+            ("label", "\u00a9 2026 Zelvar", "", (), frozenset({"read-only"})),
+            ("label", "Powered by Qt", "", (), frozenset({"read-only"})),
         ]
         wait_for(lambda: self.screen()[:len(header)] == header, "the licence page")
         self.check_licence_page(header, wide=True)
-        self.assertEqual([n for n in everything(self.window()) if n.getRoleName() == "dialog"], [])
+        self.assertEqual([n for n in everything(self.window()) if role(n) == "dialog"], [])
 
         self.resize(420, 760)
         self.check_licence_page(header, wide=False)
@@ -317,9 +328,9 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(screen[:len(header)], header)
         rest = screen[len(header):]
         self.assertEqual(rest[0][:2], ("list", ""))
-        items = [e for e in rest if e[0] == "list item"]
+        items = [e for e in rest if e[0] == "list-item"]
         self.assertGreater(len(items), 1)
-        for role, name, description, acts, st in items:
+        for _, name, description, acts, _ in items:
             self.assertNotIn("\n", name)
             self.assertRegex(description, COUNT, name)
             self.assertEqual(acts, ("Press",), name)
@@ -328,23 +339,24 @@ class AccessibilityTest(unittest.TestCase):
         if wide:
             # The first package's texts beside the list, named by it; a press shows another's.
             self.assertEqual([t[:2] for t in texts], [("text", names[0])])
-            self.assertIn("read only", texts[0][4])
+            self.assertIn("read-only", texts[0][4])
             self.assertNotIn("editable", texts[0][4])
-            self.press("list item", names[1])
+            self.press("list-item", names[1])
             wait_for(lambda: [e[:2] for e in self.screen() if e[0] == "text"] == [("text", names[1])],
                      "the second package's texts")
             self.assertEqual(len(self.screen()), len(screen))
             return
         # Narrow: the list alone; a press shows the package's texts alone; Back brings the list.
         self.assertEqual(texts, [])
-        self.press("list item", names[2])
+        self.press("list-item", names[2])
         alone = [("text", names[2])]
         wait_for(lambda: [e[:2] for e in self.screen()[1:]] == [("heading", "Licenses")] + alone,
                  "the third package's texts alone")
-        self.press("push button", "Back")
+        self.press("push-button", "Back")
         wait_for(lambda: [e[:2] for e in self.screen()] == [e[:2] for e in screen], "the list after Back")
         self.assertEqual([e[1] for e in self.screen() if "selected" in e[4]], [names[2]])
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    # unittest's runner would turn pyatspi's deprecation warnings back on.
+    unittest.main(argv=sys.argv[:1], verbosity=2, warnings="ignore")
