@@ -15,6 +15,7 @@
 #include "platform/activation/single_instance.h"
 #include "platform/activation/window_activation.h"
 #include "platform/fonts/bundled_fonts.h"
+#include "platform/startup/process_app_id.h"
 #include "platform/startup/startup_preload.h"
 #include "plugins/generated_plugin_registrant.h"
 
@@ -27,6 +28,8 @@ int runHost(int& argc, char** argv, const std::function<void(HostWindow&)>& prep
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
 
+  // Before anything the system might show or group by the executable.
+  declareProcessAppId(QString::fromUtf8(zelvar::identity::appId));
   // Before the application object, which may already reach for the session bus.
   SingleInstance instance;
   // The faces of the home card: its body text, its button labels and its title.

@@ -14,7 +14,8 @@ namespace zelvar::host {
 // input methods, GIO), so the program then keeps off the bus for good. Made and used on the main
 // thread; the bus work runs on a thread of its own, every wait bounded in time. On Windows a named
 // mutex and a hidden message window do the same for the user's session (settle() waits, bounded,
-// for the first start's window); on macOS every start is alone.
+// for the first start's window, and trusts only one of this user's starts of this program); on
+// macOS every start is alone.
 class SingleInstance final : public QObject {
   Q_OBJECT
 

@@ -49,17 +49,28 @@ async::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode) {
       workers_.run(key, request->reply(), [target = std::move(target), text = url] {
         // Handlers may be shell extensions, which need COM on the calling thread.
         const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        // Lets the opened application bring its window to the front, as the user asked.
-        AllowSetForegroundWindow(ASFW_ANY);
-        const auto code = reinterpret_cast<INT_PTR>(
-            ShellExecuteW(nullptr, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+        // NOASYNC: the shell finishes its work (a DDE conversation, a handler's own thread) before
+        // the call returns, as this thread ends right after. The shell's own error messages stay:
+        // the window says nothing of a failed open, and a browser removed or blocked by policy is
+        // best explained in the system's words. No foreground right is handed out: the browser
+        // this starts has it from this, the foreground, process.
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SEE_MASK_NOASYNC;
+        info.lpFile = target.c_str();
+        info.nShow = SW_SHOWNORMAL;
+        const bool opened = ShellExecuteExW(&info);
+        const DWORD error = opened ? ERROR_SUCCESS : GetLastError();
         if (SUCCEEDED(com)) CoUninitialize();
-        if (code > 32) return LaunchOutcome{.opened = true};
-        if (code == SE_ERR_NOASSOC) return LaunchOutcome{.opened = false};
+        if (opened) return LaunchOutcome{.opened = true};
+        // No handler, or the user closed the shell's question: not opened, and no fault.
+        if (error == ERROR_NO_ASSOCIATION || error == ERROR_CANCELLED ||
+            reinterpret_cast<INT_PTR>(info.hInstApp) == SE_ERR_NOASSOC)
+          return LaunchOutcome{.opened = false};
         return LaunchOutcome{.opened = false,
                              .failure = std::make_exception_ptr(std::runtime_error(
-                                 "Could not open \"" + text.toStdString() +
-                                 "\": ShellExecute failed with code " + std::to_string(code)))};
+                                 "Could not open \"" + text.toStdString() + "\": ShellExecuteEx failed with error " +
+                                 std::to_string(error)))};
       });
     } catch (...) {  // no thread to be had
       request->settle(false, std::current_exception());
