@@ -8,7 +8,9 @@
 //                    default owner, or with the one a genuine start sets) and a window of its class
 //                    that answers every request; says "ready", then "asked" per request
 //   hold-focus       a window of its own in the foreground with the keyboard; says "ready"
-//   windows IMAGE    "window=PID TITLE" for each visible top-level window of a process of IMAGE
+//   windows IMAGE    "window=PID TITLE STATE" for each visible top-level window of a process of
+//                    IMAGE, STATE "minimized" or "normal"
+//   minimize IMAGE   minimizes those windows, as the user does
 //   foreground       the image and process of the foreground window and of the keyboard focus
 #include <windows.h>
 
@@ -232,10 +234,11 @@ std::string describe(HWND window) {
   return utf8(imageOf(processId)) + " " + std::to_string(processId);
 }
 
-int windows(const std::wstring& image) {
+int windows(const std::wstring& image, bool minimize) {
   struct Query {
     std::wstring image;
-  } query{image};
+    bool minimize;
+  } query{image, minimize};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         const auto& wanted = reinterpret_cast<Query*>(data)->image;
@@ -243,9 +246,10 @@ int windows(const std::wstring& image) {
         GetWindowThreadProcessId(window, &processId);
         if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) || _wcsicmp(imageOf(processId).c_str(), wanted.c_str()))
           return TRUE;
+        if (reinterpret_cast<Query*>(data)->minimize) ShowWindow(window, SW_MINIMIZE);
         wchar_t title[256] = {};
         InternalGetWindowText(window, title, 256);  // sends nothing to a busy window
-        say("window=" + std::to_string(processId) + " " + utf8(title));
+        say("window=" + std::to_string(processId) + " " + utf8(title) + (IsIconic(window) ? " minimized" : " normal"));
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&query));
@@ -269,9 +273,10 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"version" && argc == 3) return version(argv[2]);
   if (command == L"squat" && argc == 4) return squat(argv[2], std::wstring(argv[3]) == L"owned");
   if (command == L"hold-focus") return holdFocus();
-  if (command == L"windows" && argc == 3) return windows(argv[2]);
+  if (command == L"windows" && argc == 3) return windows(argv[2], false);
+  if (command == L"minimize" && argc == 3) return windows(argv[2], true);
   if (command == L"foreground") return foreground();
-  std::fputs("usage: windows_probe manifest|version EXE | squat APPID plain|owned | hold-focus | windows IMAGE | foreground\n",
+  std::fputs("usage: windows_probe manifest|version EXE | squat APPID plain|owned | hold-focus | windows|minimize IMAGE | foreground\n",
              stderr);
   return 2;
 }

@@ -6,8 +6,9 @@ The built zelvar.exe as Windows (here Wine) sees it; EMULATOR runs a Windows pro
                 version resource
   squatter      a process that holds the single-instance name and a window of its class, but is
                 not this program: a start passes it over (never asks it) and shows its own window
-  second-start  a second start while another program has the keyboard ends with status 0, and
-                the first start's window takes the foreground and the keyboard focus
+  second-start  a second start while another program has the keyboard (over the first start's
+                window, or with that window minimized) ends with status 0, and the first start's
+                window takes the foreground and the keyboard focus
 """
 import os
 import subprocess
@@ -90,9 +91,11 @@ def eventually(condition, bound=BOUND):
             return result
 
 
-def zelvar_windows():
-    _, out, _ = run(probe, "windows", os.path.basename(zelvar))
-    return [w for w in values(out).get("window", []) if w.split(" ", 1)[-1] == "Zelvar"]
+def zelvar_windows(command="windows"):
+    """["PID STATE", ...] for the program's windows."""
+    _, out, _ = run(probe, command, os.path.basename(zelvar))
+    found = [w.split(" ") for w in values(out).get("window", [])]
+    return [f"{w[0]} {w[-1]}" for w in found if w[1:-1] == ["Zelvar"]]
 
 
 def resources():
@@ -160,28 +163,31 @@ def squatter():
 
 def second_start():
     first = Program(zelvar)
-    other = None
     try:
         shown = eventually(zelvar_windows)
         check(len(shown) == 1, f"the first start shows its window ({shown})")
-        first_pid = shown[0].split(" ", 1)[0] if shown else "?"
-        other = Program(probe, "hold-focus")
-        check(other.wait_line("ready"), "another program has the foreground")
-        rc, _, err = run(zelvar)
-        check(rc == 0, f"the second start ends with status 0 ({rc}, {err.strip()!r})")
+        first_pid = shown[0].split(" ")[0] if shown else "?"
+        for case in ("covered", "minimized"):
+            other = Program(probe, "hold-focus")
+            try:
+                check(other.wait_line("ready"), f"{case}: another program has the foreground")
+                if case == "minimized":
+                    check(zelvar_windows("minimize") == [f"{first_pid} minimized"], f"{case}: the window is minimized")
+                rc, _, err = run(zelvar)
+                check(rc == 0, f"{case}: the second start ends with status 0 ({rc}, {err.strip()!r})")
 
-        def handed_over():
-            _, out, _ = run(probe, "foreground")
-            now = values(out)
-            expected = [f"zelvar.exe {first_pid}"]
-            return now if now.get("foreground") == expected and now.get("focus") == expected else None
+                def handed_over():
+                    _, out, _ = run(probe, "foreground")
+                    now = values(out)
+                    expected = [f"zelvar.exe {first_pid}"]
+                    return now if now.get("foreground") == expected and now.get("focus") == expected else None
 
-        now = eventually(handed_over)
-        check(now is not None, "the first start's window has the foreground and the keyboard focus")
-        check(len(zelvar_windows()) == 1, "and it is still the only window")
+                check(eventually(handed_over) is not None,
+                      f"{case}: the first start's window has the foreground and the keyboard focus")
+                check(zelvar_windows() == [f"{first_pid} normal"], f"{case}: it is the only window, and not minimized")
+            finally:
+                other.stop()
     finally:
-        if other:
-            other.stop()
         first.stop()
 
 
