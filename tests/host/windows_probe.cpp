@@ -12,6 +12,7 @@
 //                    IMAGE, STATE "minimized" or "normal"
 //   minimize IMAGE   minimizes those windows, as the user does
 //   foreground       the image and process of the foreground window and of the keyboard focus
+//   record FILE ARG  writes ARG to FILE (whole, or not at all): a stand-in for a browser
 #include <windows.h>
 
 #include <objbase.h>
@@ -265,6 +266,16 @@ int foreground() {
   return 0;
 }
 
+int record(const std::wstring& file, const std::wstring& argument) {
+  const std::wstring partial = file + L".partial";
+  FILE* out = _wfopen(partial.c_str(), L"wb");
+  if (!out) return 1;
+  const std::string text = utf8(argument);
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fclose(out) != 0 || !written) return 1;
+  return MoveFileExW(partial.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -276,7 +287,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"windows" && argc == 3) return windows(argv[2], false);
   if (command == L"minimize" && argc == 3) return windows(argv[2], true);
   if (command == L"foreground") return foreground();
-  std::fputs("usage: windows_probe manifest|version EXE | squat APPID plain|owned | hold-focus | windows|minimize IMAGE | foreground\n",
+  if (command == L"record" && argc == 4) return record(argv[2], argv[3]);
+  std::fputs("usage: windows_probe manifest|version EXE | squat APPID plain|owned | hold-focus | windows|minimize IMAGE | foreground | record FILE ARG\n",
              stderr);
   return 2;
 }
