@@ -46,6 +46,7 @@ void report(const std::wstring& line) {
   std::fflush(stderr);
 }
 
+// Closes a kernel handle when it goes out of scope.
 struct Handle {
   HANDLE value = nullptr;
   explicit Handle(HANDLE h) : value(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
@@ -138,7 +139,8 @@ const wchar_t* reason(Partner partner) {
   return L"could not be checked";
 }
 
-// The mutex's owner, which its maker set to itself (a squatter cannot name this user).
+// Whether this user owns the mutex, as a genuine start makes it (another user cannot give it
+// this user as its owner).
 bool ownedByCurrentUser(HANDLE object) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
