@@ -14,6 +14,7 @@ layer_of() {
     platform/activation/*) echo activation ;;
     platform/startup/*) echo startup ;;
     platform/fonts/*) echo fonts ;;
+    platform/process/*) echo process ;;
     licenses/*) echo licenses ;;
     material/color/*) echo color ;;
     material/vector/*) echo vector ;;
@@ -33,18 +34,19 @@ layer_of() {
 # What each layer may include besides itself.
 material="about shell widgets navigation theme color vector"
 declare -A allowed=(
-  [host]="app plugins $material async activation startup fonts licenses identity"
+  [host]="app plugins $material async activation startup fonts process licenses identity"
   [app]="$material plugins async identity"
-  [plugins]="async activation"
+  [plugins]="async activation process"
   [about]="widgets navigation theme color vector async licenses"
   [shell]="navigation theme color async"
   [widgets]="navigation theme color vector async"
   [navigation]="theme color"
   [theme]="color"
   [async]=""
-  [activation]="identity"
-  [startup]="activation"
+  [activation]="identity process"
+  [startup]="activation process"
   [fonts]=""
+  [process]=""
   [licenses]=""
   [color]=""
   [vector]=""

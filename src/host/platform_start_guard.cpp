@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <QStringList>
+
 namespace zelvar::host {
 
 namespace {
@@ -39,12 +41,38 @@ PlatformStartGuard::~PlatformStartGuard() {
   }
 }
 
+QString PlatformStartGuard::failureLine(const QString& fatal) const {
+  // Qt says why in the warnings of its platform plug-ins ("could not connect to display :1",
+  // "Could not find the Qt platform plugin "x""), and only that none started in the fatal one.
+  QStringList reasons;
+  for (const Held& held : held_)
+    if (held.category && held.category->startsWith("qt.qpa")) reasons.append(held.message.trimmed());
+  if (reasons.isEmpty()) reasons.append(fatal.section(u'\n', 0, 0).trimmed());
+  QString reason = reasons.join(QStringLiteral("; "));
+  // One line, of a length a terminal shows.
+  for (QChar& c : reason)
+    if (c.isNonCharacter() || c.category() == QChar::Other_Control) c = u' ';
+  constexpr qsizetype longest = 400;
+  if (reason.size() > longest) reason = reason.left(longest) + QStringLiteral("…");
+#ifdef Q_OS_WIN
+  return QStringLiteral("zelvar: cannot open a window: the Windows platform plug-in did not start: ") + reason;
+#else
+  QString line = QStringLiteral("zelvar: cannot open a window: the platform plug-in did not start: ") + reason;
+  if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+    line += QStringLiteral(" (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)");
+  return line;
+#endif
+}
+
 void PlatformStartGuard::handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
     // The only fatal error of QApplication's constructor: no platform plug-in could be opened.
-    std::fputs(
-        "zelvar: cannot open a window: no display could be opened (is DISPLAY or WAYLAND_DISPLAY set?)\n",
-        stderr);
+    QByteArray line;
+    {
+      const std::lock_guard lock(activeMutex);
+      line = (active ? active->failureLine(message) : message.section(u'\n', 0, 0)).toUtf8();
+    }
+    std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
     std::_Exit(noDisplayStatus);
   }

@@ -37,5 +37,18 @@ TEST_F(StartupTest, PreparingTheToolkitTwiceChangesNothing) {
   EXPECT_EQ(qApp->findChildren<material::Binding*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
+TEST_F(StartupTest, AHostThatGoesIsForgottenBeforeTheQueuedStyleReachesIt) {
+  auto& binding = material::Binding::ensureInitialized();
+  {
+    testing_support::TestHost gone;
+    binding.setHost(&gone);
+    binding.setSystemOverlayStyle({.statusBarColor = Qt::red});
+  }
+  EXPECT_EQ(binding.host(), nullptr);
+  // The queued delivery finds no host (ASan sees any use of the old one).
+  QCoreApplication::sendPostedEvents(&binding);
+  EXPECT_EQ(binding.host(), nullptr);
+}
+
 }  // namespace
 }  // namespace zelvar_test

@@ -43,6 +43,10 @@ HostAppearance hostAppearance() {
 
 }  // namespace
 
+HostView::~HostView() {
+  if (Binding* binding = Binding::instance(); binding && binding->host_ == this) binding->host_ = nullptr;
+}
+
 Binding::Binding(QObject* parent) : QObject(parent) {
   setObjectName(bindingName);
   // One look on every desktop: Qt's own widgets drawn by Fusion, laid out left to right.

@@ -25,8 +25,10 @@ class Binding final : public QObject {
   // The binding if the toolkit has been prepared, else null.
   static Binding* instance();
 
-  // The window the root goes into. Without one, attaching makes a plain window of its own.
+  // The window the root goes into. Without one, attaching makes a plain window of its own. A
+  // host that is destroyed is forgotten: later work finds none.
   void setHost(HostView* host);
+  HostView* host() const { return host_; }
   // Queues the style; it reaches the host on the event loop.
   void setSystemOverlayStyle(const SystemOverlayStyle& style);
   // Queues attaching `root`: its build, the shell, and the first frame all follow later.
@@ -39,6 +41,7 @@ class Binding final : public QObject {
   void attached();
 
  private:
+  friend HostView;
   explicit Binding(QObject* parent);
   void deliverOverlayStyle();
   void attachRoot(const StatelessApp& root);

@@ -14,7 +14,11 @@ namespace material {
 // the UI thread, from the event loop, never from inside the program's main.
 class HostView {
  public:
-  virtual ~HostView() = default;
+  HostView() = default;
+  // Leaves the binding it was given to, so that nothing reaches a host that has gone.
+  virtual ~HostView();
+  HostView(const HostView&) = delete;
+  HostView& operator=(const HostView&) = delete;
 
   // Takes the shell's root widget and shows it; the first frame follows.
   virtual void setContent(std::unique_ptr<QWidget> content) = 0;

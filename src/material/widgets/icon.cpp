@@ -1,5 +1,8 @@
 #include "material/widgets/icon.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFile>
 #include <QPainter>
 
@@ -28,7 +31,10 @@ QPixmap Icon::render(const QString& name, int size, const QColor& color, qreal d
     qWarning("Material icon \"%s\" is not compiled into this build", qPrintable(name));
     return {};
   }
-  const int device = qRound(size * dpr);
+  if (size <= 0) return {};
+  // A ratio from a broken scale setting (nan, 0, negative, huge) draws at a sane one.
+  const qreal wanted = std::isfinite(dpr) && dpr > 0 ? size * dpr : size;
+  const int device = std::clamp(qRound(std::min<qreal>(wanted, maxDeviceSize)), 1, maxDeviceSize);
   QImage image(device, device, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
@@ -39,15 +45,17 @@ QPixmap Icon::render(const QString& name, int size, const QColor& color, qreal d
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
   }
-  image.setDevicePixelRatio(dpr);
+  image.setDevicePixelRatio(qreal(device) / size);
   return QPixmap::fromImage(std::move(image));
 }
 
 void Icon::paintEvent(QPaintEvent*) {
   if (missing_) return;
   const qreal dpr = devicePixelRatioF();
-  if (cache_.isNull() || !qFuzzyCompare(cache_.devicePixelRatio(), dpr))
+  if (cache_.isNull() || !qFuzzyCompare(cacheRatio_, dpr)) {
     cache_ = render(options_.name, options_.size, options_.color, dpr);
+    cacheRatio_ = dpr;
+  }
   // Warned once in render; an icon the build did not embed stays blank.
   missing_ = cache_.isNull();
   if (missing_) return;

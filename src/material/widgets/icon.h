@@ -23,7 +23,12 @@ class Icon final : public QWidget {
 
   QSize sizeHint() const override { return {options_.size, options_.size}; }
 
-  // The tinted icon at `size` logical pixels for `dpr`; a null pixmap when it is missing.
+  // The largest side, in device pixels, an icon is drawn at: a scale far past any screen's
+  // would otherwise cost seconds of painting and gigabytes per icon.
+  static constexpr int maxDeviceSize = 1024;
+
+  // The tinted icon at `size` logical pixels for `dpr` (at most maxDeviceSize device pixels a
+  // side, then drawn enlarged); a null pixmap when it is missing.
   static QPixmap render(const QString& name, int size, const QColor& color, qreal dpr);
 
  protected:
@@ -32,6 +37,7 @@ class Icon final : public QWidget {
  private:
   Options options_;
   QPixmap cache_;
+  qreal cacheRatio_ = 0;  // the ratio cache_ was drawn for, which may be more than it has
   bool missing_ = false;
 };
 

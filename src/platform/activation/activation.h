@@ -16,7 +16,10 @@ namespace desktop {
 // later start hands one over. On Wayland that is an xdg_activation_v1 token, asked for with the
 // serial of the press (or key) that triggered the launch, since GNOME's mutter honours no other;
 // on X11 a startup-notification id with the X server time of that input, announced to the window
-// manager ("new:") and always ended ("remove:"). Elsewhere there is nothing to hand over.
+// manager ("new:") and always ended ("remove:"): by the started application, at the bound, or
+// when this program quits, from what was kept when it was announced, shown window or not.
+// Elsewhere there is nothing to hand over. Tokens and ids from outside are checked
+// (token_check.h) and an unusable one is dropped.
 //
 // A courtesy, never a reason to fail: with no display, no support in the desktop or no answer
 // in time there is no token and the caller goes on without one. The process environment is
@@ -41,6 +44,28 @@ inline constexpr std::chrono::milliseconds tokenBound{500};
 // task entry) would otherwise last until the desktop's own timeout. KDE's busy pointer lasts as
 // long by default.
 inline constexpr std::chrono::milliseconds launchFeedbackBound{5000};
+
+// What the desktop gave this start in its environment: the startup id (X11) and the activation
+// token (Wayland), each empty when there was none or it was unusable (isUsableToken).
+struct OwnLaunch {
+  QByteArray startupId;
+  QByteArray activationToken;
+  // The startup id was taken out of the environment, so that Qt's xcb plug-in does not end its
+  // launch with an unquoted "remove:" (an id with a space, a quote or a backslash in it, which
+  // the window manager would misread); endOwnStartup() ends it instead.
+  bool startupEndedHere = false;
+};
+
+// This start's OwnLaunch. The first call screens the environment: an unusable id or token is
+// taken out of it and dropped, and so is a usable startup id that Qt's xcb plug-in would send
+// unquoted (kept here for endOwnStartup). Make the first call on the main thread, before any
+// other thread starts and before the application object is made; later calls, from any thread,
+// return the same.
+const OwnLaunch& ownLaunch();
+
+// Ends this start's launch feedback when ownLaunch() took its id from Qt: "remove:" with the id
+// quoted. Call once the application object is made; nothing elsewhere or when Qt ends it.
+void endOwnStartup();
 
 // Starts following the input events the program's windows take, so that a later launch can
 // name the one that triggered it. Call once after the application object is made, before the

@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include "platform/activation/startup_ids.h"
+#include "platform/activation/token_check.h"
 #include "qt_wayland.h"
 #include "xdg-activation-v1-client-protocol.h"
 
@@ -153,18 +154,27 @@ struct X11Target {
   std::uint32_t userTime = 0;
 };
 
+// `window` names the sender; without one the messages go from the root window of the primary
+// screen.
 X11Target x11Target(QWindow* window) {
   auto* n = native();
-  if (!n || !window) return {};
-  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!n) return {};
+  QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return {};
+  const xcb_window_t root = number(n->nativeResourceForScreen("rootwindow", screen));
   return {
       .connection = static_cast<xcb_connection_t*>(n->nativeResourceForIntegration("connection")),
-      .root = number(n->nativeResourceForScreen("rootwindow", screen)),
-      .sender = static_cast<xcb_window_t>(window->winId()),
+      .root = root,
+      .sender = window ? static_cast<xcb_window_t>(window->winId()) : root,
       .screen = static_cast<int>(number(n->nativeResourceForIntegration("x11screen"))),
       .userTime = number(n->nativeResourceForScreen("appusertime", screen)),
   };
+}
+
+// Qt's xcb plug-in ends its own launch with "remove: ID=<id>" unquoted, which a space, a quote
+// or a backslash would cut short.
+bool qtWouldMisquote(const QByteArray& id) {
+  return id.contains(' ') || id.contains('"') || id.contains('\\');
 }
 
 // Sends a startup-notification message to the window manager: client messages to the root
@@ -213,14 +223,15 @@ class X11Launches final : public QObject {
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, id] { end(id); });
     timer->start(bound);
-    pending_[id] = {.sender = target.sender, .timer = timer};
+    pending_[id] = {.target = target, .timer = timer};
   }
 
+  // Ended with what was kept at the announcement: the window it named may be hidden or gone by
+  // now, and the display connection lives as long as the application.
   void end(const QByteArray& id) {
     const auto found = pending_.find(id);
     if (found == pending_.end()) return;
-    X11Target target = x11Target(inputWindow());
-    target.sender = found->second.sender;
+    const X11Target target = found->second.target;
     delete found->second.timer;
     pending_.erase(found);
     sendStartupMessage(target, startup_notification::removeMessage(id));
@@ -237,7 +248,7 @@ class X11Launches final : public QObject {
   }
 
   struct Pending {
-    xcb_window_t sender = 0;
+    X11Target target;
     QTimer* timer = nullptr;
   };
   static inline QPointer<X11Launches> current_;
@@ -260,17 +271,56 @@ LaunchToken x11LaunchToken(const QString& launchName, std::chrono::milliseconds 
 // _NET_ACTIVE_WINDOW request with.
 using SetTime = void (*)(QScreen*, std::uint32_t);
 
+using GetTimestamp = std::uint32_t (*)(QScreen*);
+
+// The X server's time now, by a property-change round trip (Qt's plug-in makes it); 0 without.
+std::uint32_t serverTime(QPlatformNativeInterface& n, QScreen* screen) {
+  return screen ? number(n.nativeResourceForScreen("gettimestamp", screen)) : 0;
+}
+
+// _NET_ACTIVE_WINDOW as a pager or a task bar sends it (source indication 2): the request of a
+// user who asked for the window. Window managers apply their focus-stealing prevention to
+// requests from applications (1), which Qt sends, and then mark a window urgent rather than raise
+// it when it comes without a startup id's time (a start from a terminal or a script).
+void requestActiveWindow(const X11Target& target, std::uint32_t time) {
+  if (!target.connection || !target.root || !target.sender) return;
+  const auto cookie = xcb_intern_atom(target.connection, 0, 18, "_NET_ACTIVE_WINDOW");
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(target.connection, cookie, nullptr);
+  if (!atom) return;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = target.sender;
+  event.type = atom->atom;
+  event.data.data32[0] = 2;
+  event.data.data32[1] = time;
+  event.data.data32[2] = XCB_NONE;
+  xcb_send_event(target.connection, 0, target.root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(target.connection);
+  std::free(atom);  // NOLINT(cppcoreguidelines-no-malloc): xcb's replies are malloc'ed
+}
+
 void activateOnX11(QWindow& window, const QByteArray& startupId) {
   auto* n = native();
   if (!n) return;
-  if (const std::uint32_t time = startup_notification::timeOf(startupId); time != 0) {
+  // The time of the user's action: the later start's id names it; without one, the later start
+  // itself was the action, and the server's time now stands for it.
+  std::uint32_t time = startup_notification::timeOf(startupId);
+  const bool fromUser = time == 0;
+  if (fromUser) time = serverTime(*n, window.screen());
+  if (time != 0) {
     for (const char* name : {"setapptime", "setappusertime"})
       // Through void(*)(), the one function type a pointer may pass through unwarned.
       if (auto set = reinterpret_cast<SetTime>(
               reinterpret_cast<void (*)()>(n->nativeResourceFunctionForScreen(name))))
         set(window.screen(), time);
   }
-  window.requestActivate();
+  if (fromUser && time != 0)
+    requestActiveWindow(x11Target(&window), time);
+  else
+    window.requestActivate();
   // The later start shows no window of its own, so nothing else ends its launch feedback (Qt
   // sends "remove:" only when a window is first shown).
   if (!startupId.isEmpty())
@@ -372,7 +422,7 @@ class WaylandActivationCall final : public QObject {
   bool begin(QWindow* window, std::chrono::milliseconds bound) {
     if (!window) return false;
     display_ = qt_wayland::display();
-    surface_ = qt_wayland::surface(window);
+    window_ = window;
     seat_ = qt_wayland::inputSeat();
     serial_ = pressSerial();
     if (!display_) return false;
@@ -415,10 +465,12 @@ class WaylandActivationCall final : public QObject {
     const Wayland& wl = *self->wl_;
     wl.destroy(std::exchange(self->sync_, nullptr));
     if (!self->activation_) return self->finish(false, {});  // no xdg-activation in this compositor
+    // The surface as it is now: the window may have been hidden (its surface destroyed) or
+    // closed since the call began.
+    wl_surface* surface = qt_wayland::surface(self->window_.data());
     if (!self->token_.isEmpty()) {
-      if (self->surface_)
-        wl.send(self->activation_, XDG_ACTIVATION_V1_ACTIVATE, nullptr, 0, self->token_.constData(),
-                self->surface_);
+      if (surface)
+        wl.send(self->activation_, XDG_ACTIVATION_V1_ACTIVATE, nullptr, 0, self->token_.constData(), surface);
       wl.flush(self->display_);
       return self->finish(true, self->token_);
     }
@@ -430,8 +482,7 @@ class WaylandActivationCall final : public QObject {
     if (self->seat_ && self->serial_)
       wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SERIAL, nullptr, 0, self->serial_,
               self->seat_);
-    if (self->surface_)
-      wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SURFACE, nullptr, 0, self->surface_);
+    if (surface) wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_SURFACE, nullptr, 0, surface);
     const QByteArray appId = QGuiApplication::desktopFileName().toUtf8();
     if (!appId.isEmpty())
       wl.send(self->tokenRequest_, XDG_ACTIVATION_TOKEN_V1_SET_APP_ID, nullptr, 0, appId.constData());
@@ -440,7 +491,9 @@ class WaylandActivationCall final : public QObject {
   }
 
   static void onToken(void* data, xdg_activation_token_v1*, const char* token) {
-    static_cast<WaylandActivationCall*>(data)->finish(true, token ? QByteArray(token) : QByteArray());
+    // Handed on to another program's environment: only a usable one.
+    const QByteArray value = token ? QByteArray(token) : QByteArray();
+    static_cast<WaylandActivationCall*>(data)->finish(true, isUsableToken(value) ? value : QByteArray());
   }
 
   void finish(bool offered, const QByteArray& token) {
@@ -462,7 +515,7 @@ class WaylandActivationCall final : public QObject {
   Done done_;
   std::optional<Wayland> wl_;
   wl_display* display_ = nullptr;
-  wl_surface* surface_ = nullptr;
+  QPointer<QWindow> window_;
   wl_seat* seat_ = nullptr;
   std::uint32_t serial_ = 0;
   wl_event_queue* queue_ = nullptr;
@@ -477,6 +530,29 @@ class WaylandActivationCall final : public QObject {
 };
 
 }  // namespace
+
+const OwnLaunch& ownLaunch() {
+  static const OwnLaunch own = [] {
+    OwnLaunch launch;
+    const QByteArray id = qgetenv("DESKTOP_STARTUP_ID");
+    if (isUsableToken(id)) launch.startupId = id;
+    launch.startupEndedHere = !launch.startupId.isEmpty() && qtWouldMisquote(id);
+    if (!id.isNull() && (launch.startupId.isEmpty() || launch.startupEndedHere)) qunsetenv("DESKTOP_STARTUP_ID");
+    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+    if (isUsableToken(token))
+      launch.activationToken = token;
+    else if (!token.isNull())
+      qunsetenv("XDG_ACTIVATION_TOKEN");
+    return launch;
+  }();
+  return own;
+}
+
+void endOwnStartup() {
+  const OwnLaunch& own = ownLaunch();
+  if (!own.startupEndedHere || !native() || !onX11()) return;
+  sendStartupMessage(x11Target(nullptr), startup_notification::removeMessage(own.startupId));
+}
 
 void followInput() {
   if (native()) InputFollower::install();
@@ -507,12 +583,13 @@ void endLaunch(const LaunchToken& token) {
 
 void activate(QWindow& window, const QString& token) {
   if (!native()) return;
-  if (onX11()) return activateOnX11(window, token.toUtf8());
+  const QByteArray given = isUsableToken(token.toUtf8()) ? token.toUtf8() : QByteArray();
+  if (onX11()) return activateOnX11(window, given);
   // Sent straight to the compositor: Qt's plug-in would take the token through the process
   // environment, and without one from the later start spend this start's own and unset it
   // there, a write while launcher and GIO threads may read it. So this start's token is sent
   // here too (the compositor refuses it if spent); the environment is only ever read.
-  const QByteArray use = token.isEmpty() ? StartupIds::fromEnvironment().activationToken : token.toUtf8();
+  const QByteArray use = given.isEmpty() ? StartupIds::fromEnvironment().activationToken : given;
   if (onWayland() && !use.isEmpty()) {
     WaylandActivationCall::activate(&window, use,
                                     [window = QPointer<QWindow>(&window)](bool offered, const QByteArray&) {

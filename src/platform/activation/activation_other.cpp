@@ -9,6 +9,13 @@
 
 namespace desktop {
 
+const OwnLaunch& ownLaunch() {
+  static const OwnLaunch none;
+  return none;
+}
+
+void endOwnStartup() {}
+
 void followInput() {}
 
 void requestLaunchToken(const QString& name, std::function<void(LaunchToken)> ready,

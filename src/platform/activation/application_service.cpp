@@ -1,10 +1,19 @@
 #include "platform/activation/application_service.h"
 
+#include "platform/activation/token_check.h"
+
 namespace zelvar::host {
 
 void ApplicationService::Activate(const QVariantMap& platformData) {
-  QString token = platformData.value(QStringLiteral("activation-token")).toString();
-  if (token.isEmpty()) token = platformData.value(QStringLiteral("desktop-startup-id")).toString();
+  // Any program on the bus may call: what it hands over is used only when it could be a token.
+  QString token;
+  for (const QString& key : {QStringLiteral("activation-token"), QStringLiteral("desktop-startup-id")}) {
+    const QVariant value = platformData.value(key);
+    if (value.typeId() == QMetaType::QString && desktop::isUsableToken(value.toString().toUtf8())) {
+      token = value.toString();
+      break;
+    }
+  }
   emit activationRequested(token);
 }
 

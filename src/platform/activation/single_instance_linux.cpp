@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <system_error>
 #include <thread>
 
 #include <QDBusConnection>
@@ -13,6 +14,8 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include "platform/activation/activation.h"
+#include "platform/process/thread_budget.h"
 #include "identity/app_identity.h"
 #include "platform/activation/application_service.h"
 #include "platform/activation/startup_ids.h"
@@ -92,11 +95,10 @@ Bus probe(const QByteArray& address, milliseconds limit) {
 // The platform data of org.freedesktop.Application: what the desktop gave this start.
 QVariantMap ownPlatformData() {
   QVariantMap data;
-  const desktop::StartupIds own = desktop::StartupIds::fromEnvironment();
+  const desktop::OwnLaunch& own = desktop::ownLaunch();
   if (!own.activationToken.isEmpty())
-    data.insert(QStringLiteral("activation-token"), QString::fromLocal8Bit(own.activationToken));
-  if (!own.startupId.isEmpty())
-    data.insert(QStringLiteral("desktop-startup-id"), QString::fromLocal8Bit(own.startupId));
+    data.insert(QStringLiteral("activation-token"), QString::fromUtf8(own.activationToken));
+  if (!own.startupId.isEmpty()) data.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(own.startupId));
   return data;
 }
 
@@ -147,6 +149,8 @@ struct SingleInstance::Claim {
   std::shared_ptr<ApplicationService> service;
   std::future<Role> role;
   std::thread thread;
+  // The claim, when it has no thread of its own: settle() runs it.
+  std::shared_ptr<std::packaged_task<Role()>> unstarted;
   Clock::time_point deadline;
   bool primary = false;
 };
@@ -175,10 +179,19 @@ SingleInstance::SingleInstance() : claim_(std::make_shared<Claim>()) {
   // The thread owns what it uses: a share of the service, never this object, which may be gone
   // before a slow bus lets the thread finish.
   // Read here, before the application object (platform/activation/startup_ids.h).
-  std::packaged_task<Role()> task(
+  auto task = std::make_shared<std::packaged_task<Role()>>(
       [service = claim_->service, data = ownPlatformData()] { return claimName(service.get(), data); });
-  claim_->role = task.get_future();
-  claim_->thread = std::thread(std::move(task));
+  claim_->role = task->get_future();
+  // Under a tight task limit a thread here would take the one QtDBus needs for its own
+  // connection; without a thread to be had at all, the claim runs on this one.
+  if (process::threadsToSpare()) {
+    try {
+      claim_->thread = std::thread([task] { (*task)(); });
+      return;
+    } catch (const std::system_error&) {
+    }
+  }
+  claim_->unstarted = std::move(task);
 }
 
 SingleInstance::~SingleInstance() {
@@ -188,13 +201,15 @@ SingleInstance::~SingleInstance() {
 
 SingleInstance::Role SingleInstance::settle() {
   if (!claim_->role.valid()) return Role::alone;
+  // Every call in it is bounded, as the wait for a thread would be.
+  if (const auto task = std::exchange(claim_->unstarted, nullptr)) (*task)();
   if (claim_->role.wait_until(claim_->deadline) != std::future_status::ready) {
     // The bus answered the probe but is slow now: run alone and let the claim finish by itself,
     // with its own share of the service.
-    claim_->thread.detach();
+    if (claim_->thread.joinable()) claim_->thread.detach();
     return Role::alone;
   }
-  claim_->thread.join();
+  if (claim_->thread.joinable()) claim_->thread.join();
   const Role role = claim_->role.get();
   claim_->primary = role == Role::primary;
   return role;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 class QWidget;
@@ -11,7 +10,7 @@ namespace zelvar::host {
 // thread builds the window's content, so that painting the first frame does not stop at a page
 // fault every 4 KiB. No pixel is written. Made, called and destroyed on the UI thread. X11 only:
 // Qt's Wayland plug-in makes its buffers at the first paint, and on macOS and Windows it does
-// nothing.
+// nothing. Without a thread to be had, the first paint takes the faults as it would.
 class BackingStorePrefault {
  public:
   BackingStorePrefault() = default;
@@ -24,13 +23,14 @@ class BackingStorePrefault {
   // showing it would, and starts the thread. Call once, when the window has its first size and
   // before it is shown.
   void start(QWidget& window);
-  // Tells the thread to stop after the slice it is on; nothing waits for it. It only asks the
-  // kernel to fault pages in, so a slice of memory Qt has unmapped or mapped anew meanwhile
-  // comes to no harm. Call when the first frame has been drawn.
+  // Tells the thread to stop and waits for the slice it is on (64 KiB, well under a millisecond):
+  // after this it touches no page of the window's. Call when the first frame has been drawn.
   void finish();
 
+  struct State;
+
  private:
-  std::shared_ptr<std::atomic<bool>> stop_;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace zelvar::host

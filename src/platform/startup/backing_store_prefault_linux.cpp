@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <QBackingStore>
@@ -14,24 +17,45 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/process/thread_budget.h"
+
 namespace zelvar::host {
+
+struct BackingStorePrefault::State {
+  std::mutex mutex;
+  std::condition_variable sliceDone;
+  bool stop = false;
+  bool inSlice = false;
+  pthread_t thread{};
+};
 
 namespace {
 
 // Makes the pages [begin, end) resident as if written to, without writing, a slice at a time
 // from the end: the UI thread paints from the top, and the two meet rather than queue on the same
 // pages. Slices keep each hold of the address space's lock short, as the UI thread still maps
-// memory meanwhile.
-void populate(char* begin, char* end, const std::atomic<bool>& stop) {
+// memory meanwhile; none starts once told to stop.
+void populate(char* begin, char* end, BackingStorePrefault::State& state) {
   // Only on a core nobody else wants: the UI thread, woken on this one, must not wait for it.
-  // Nothing waits for this thread, so it may go slowly on a busy machine.
+  // Nothing waits for this thread but finish(), which lifts this first.
   const sched_param idle{};
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
   constexpr std::ptrdiff_t slice = std::ptrdiff_t{64} * 1024;
-  while (end > begin && !stop.load(std::memory_order_relaxed)) {
+  while (end > begin) {
+    {
+      const std::lock_guard lock(state.mutex);
+      if (state.stop) break;
+      state.inSlice = true;
+    }
     char* low = end - begin > slice ? end - slice : begin;
     // Kernels before 5.14 do not know the advice: then the UI thread takes the faults, as it would.
-    if (madvise(low, static_cast<std::size_t>(end - low), MADV_POPULATE_WRITE) != 0) return;
+    const bool populated = madvise(low, static_cast<std::size_t>(end - low), MADV_POPULATE_WRITE) == 0;
+    {
+      const std::lock_guard lock(state.mutex);
+      state.inSlice = false;
+    }
+    state.sliceDone.notify_all();
+    if (!populated) break;
     end = low;
   }
 }
@@ -42,7 +66,9 @@ BackingStorePrefault::~BackingStorePrefault() { finish(); }
 
 void BackingStorePrefault::start(QWidget& window) {
   // Qt's Wayland plug-in makes its buffers at the first paint; X11's backing store can be made now.
-  if (stop_ || !window.isWindow() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  if (state_ || !window.isWindow() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  // Only an optimisation: not where a thread would take one Qt needs.
+  if (!process::threadsToSpare()) return;
   window.winId();  // the native window, as show() would make it
   QBackingStore* store = window.backingStore();
   if (!store) return;
@@ -58,12 +84,28 @@ void BackingStorePrefault::start(QWidget& window) {
   char* begin = bits - misalignment;
   char* end =
       begin + (misalignment + static_cast<std::size_t>(image->sizeInBytes()) + page - 1) / page * page;
-  stop_ = std::make_shared<std::atomic<bool>>(false);
-  std::thread([begin, end, stop = stop_] { populate(begin, end, *stop); }).detach();
+  auto state = std::make_shared<State>();
+  try {
+    std::thread thread([begin, end, state] { populate(begin, end, *state); });
+    state->thread = thread.native_handle();
+    thread.detach();
+  } catch (const std::system_error&) {
+    return;  // the first paint takes the faults, as without the prefault
+  }
+  state_ = std::move(state);
 }
 
 void BackingStorePrefault::finish() {
-  if (stop_) stop_->store(true, std::memory_order_relaxed);
+  if (!state_) return;
+  std::unique_lock lock(state_->mutex);
+  state_->stop = true;
+  if (state_->inSlice) {
+    // A thread mid-slice is alive, and at idle priority a busy machine could keep it from ending
+    // the slice for long.
+    const sched_param normal{};
+    pthread_setschedparam(state_->thread, SCHED_OTHER, &normal);
+  }
+  state_->sliceDone.wait(lock, [this] { return !state_->inSlice; });
 }
 
 }  // namespace zelvar::host

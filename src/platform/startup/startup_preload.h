@@ -19,7 +19,8 @@ class StartupPreload {
     std::vector<int> weights;
   };
 
-  // Starts the worker. Call just before the application object is made, once the threads that
+  // Starts the worker, unless the system has no thread to spare (then Qt loads it all itself
+  // on the UI thread, as without the preload). Call just before the application object is made, once the threads that
   // start before it have started: a thread waits to start while the dynamic loader opens a
   // library. Reads the environment the application object will see.
   explicit StartupPreload(const Options& options);
@@ -38,9 +39,10 @@ class StartupPreload {
   // Waits, within a bound, until fontconfig is loaded. Call before the first text is laid out:
   // past it, Qt would load a second copy of its own on the UI thread.
   void waitForFonts();
-  // Waits, within a bound, for the worker to end, telling it to skip what it has not begun.
-  // Call before the application object goes: Qt frees fontconfig's configuration with it.
-  void finish();
+  // Waits, within a bound, for the worker to end, telling it to skip what it has not begun;
+  // true once it has ended (or never started). Call before the application object goes: Qt
+  // frees fontconfig's configuration with it, so on false the application object must stay.
+  bool finish();
 
  private:
   void allowFonts();

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include <QtGlobal>
 
 #include "platform/activation/startup_ids.h"
+#include "platform/process/thread_budget.h"
 
 namespace zelvar::host {
 
@@ -94,8 +96,7 @@ struct StartupPreload::Worker {
       lock.unlock();
       FcInit();
       readAheadFaces(family, weights);
-      // Fontconfig's parsing leaves freed memory in this thread's own malloc arena, where
-      // nothing else would reuse it.
+      // Fontconfig's parsing leaves much freed memory at the top of the heap: given back now.
       malloc_trim(0);
       lock.lock();
       fontsLoaded = true;
@@ -108,16 +109,25 @@ struct StartupPreload::Worker {
 StartupPreload::StartupPreload(const Options& options)
     : worker_(std::make_shared<Worker>()),
       environmentChangesWithApplication_(desktop::StartupIds::takenByApplication()) {
-  // Everything the worker needs from the environment before fontconfig is read here.
-  worker_->thread =
-      std::thread([worker = worker_, plugin = platformPluginFile(), family = std::string(options.family),
-                   weights = options.weights] { worker->run(plugin, family, weights); });
+  // Only an optimisation: under a tight task limit the thread would take one Qt needs, and
+  // without one Qt loads it all itself.
+  if (process::threadsToSpare()) {
+    try {
+      // Everything the worker needs from the environment before fontconfig is read here.
+      worker_->thread =
+          std::thread([worker = worker_, plugin = platformPluginFile(), family = std::string(options.family),
+                       weights = options.weights] { worker->run(plugin, family, weights); });
+      return;
+    } catch (const std::system_error&) {
+    }
+  }
+  worker_->done = true;
 }
 
 StartupPreload::~StartupPreload() { finish(); }
 
-void StartupPreload::finish() {
-  if (!worker_->thread.joinable()) return;
+bool StartupPreload::finish() {
+  if (!worker_->thread.joinable()) return worker_->done;
   std::unique_lock lock(worker_->mutex);
   worker_->ending = true;
   worker_->changed.notify_all();
@@ -128,6 +138,7 @@ void StartupPreload::finish() {
     worker_->thread.join();
   else
     worker_->thread.detach();
+  return ended;
 }
 
 void StartupPreload::applicationStarting() {

@@ -20,6 +20,6 @@ void StartupPreload::allowFonts() {}
 
 void StartupPreload::waitForFonts() {}
 
-void StartupPreload::finish() {}
+bool StartupPreload::finish() { return true; }
 
 }  // namespace zelvar::host

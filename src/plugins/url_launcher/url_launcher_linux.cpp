@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include "platform/activation/activation.h"
+#include "platform/process/thread_budget.h"
 #include "plugins/url_launcher/launch_address.h"
 #include "plugins/url_launcher/launch_credential.h"
 #include "plugins/url_launcher/launch_queue.h"
@@ -186,6 +187,10 @@ UrlLauncherLinux::UrlLauncherLinux(std::chrono::milliseconds launchTimeout)
 UrlLauncherLinux::~UrlLauncherLinux() = default;
 
 const UrlLauncherLinux::Gio& UrlLauncherLinux::gio() {
+  // GLib ends the process when it cannot start a thread it wants (its bus and worker threads),
+  // and a launch starts a process too: under a tight task limit the request fails instead.
+  if (!process::threadsToSpare())
+    throw std::runtime_error("Cannot open addresses now: the system lets this program start no more threads");
   if (gio_) return *gio_;
   // Kept loaded for the life of the process: GIO registers types that cannot be unloaded.
   void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);

@@ -42,7 +42,8 @@ class UrlLauncherLinux final : public UrlLauncherPlatform {
   struct Gio;
 
  private:
-  // GIO's functions, loaded on first use; throws when GIO cannot be loaded.
+  // GIO's functions, loaded on first use; throws when GIO cannot be loaded, or must not be
+  // called because the system has no threads to spare.
   const Gio& gio();
   // Whether GIO's launch would find somewhere to send `uri`.
   async::Future<bool> lookUpHandler(const QByteArray& uri, const QByteArray& scheme);

@@ -13,7 +13,7 @@ namespace url_launcher {
 // the address in the application the system has for it (for a web address, the browser).
 enum class LaunchMode { platformDefault, externalApplication };
 
-// How long an open request may wait for the system before it fails.
+// How long an open request waits for the system before it ends unanswered.
 inline constexpr std::chrono::milliseconds defaultLaunchTimeout = std::chrono::seconds(30);
 
 // The interface every desktop's URL launcher implements.
@@ -30,8 +30,9 @@ class UrlLauncherPlatform {
 
   // Whether the system has an application that opens `url`.
   virtual async::Future<bool> canLaunch(const QString& url) = 0;
-  // Opens `url`; answers whether it was opened. A system that stays silent fails it after
-  // defaultLaunchTimeout.
+  // Opens `url`; answers whether it was opened. A system that stays silent past
+  // defaultLaunchTimeout ends the request with no answer at all, neither yes, no nor failure:
+  // the run awaiting it ends there, quietly, since the system may still open the address later.
   virtual async::Future<bool> launch(const QString& url, LaunchMode mode) = 0;
 
   // The active launcher: a built-in default that fails every request, until setInstance

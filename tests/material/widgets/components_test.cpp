@@ -1,3 +1,6 @@
+#include <limits>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -97,6 +100,24 @@ TEST_F(ComponentsTest, IconIsTintedExactlyAndSharpAtAnyPixelRatio) {
     EXPECT_GT(exact, 20 * dpr * dpr);
   }
   EXPECT_TRUE(material::Icon::render("no_such_icon", 24, Qt::black, 1).isNull());
+}
+
+TEST_F(ComponentsTest, IconWorkIsBoundedWhateverTheRatio) {
+  // ratio | device pixels a side
+  const std::pair<qreal, int> cases[] = {
+      {1000.0, material::Icon::maxDeviceSize},
+      {std::numeric_limits<qreal>::infinity(), 24},
+      {std::numeric_limits<qreal>::quiet_NaN(), 24},
+      {0.0, 24},
+      {-1.0, 24},
+  };
+  for (const auto& [dpr, side] : cases) {
+    const QPixmap pixmap = material::Icon::render("arrow_back", 24, Qt::black, dpr);
+    ASSERT_FALSE(pixmap.isNull()) << dpr;
+    EXPECT_EQ(pixmap.width(), side) << dpr;
+    // Still 24 logical pixels, however many device pixels it has.
+    EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(24, 24)) << dpr;
+  }
 }
 
 TEST_F(ComponentsTest, TextWithoutFamilyTakesTheThemesAndIsNeitherLinkNorSelectable) {
