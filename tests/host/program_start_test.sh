@@ -6,6 +6,9 @@
 #   arguments   Qt's command-line options change nothing: window, title, class, size, look
 #               and listening sockets are those of a plain start
 #   no-display  without a usable display: one line on stderr and status 1, not a crash
+#   hostile    a tight task limit, a small stack, an address-space limit, absurd scale
+#               settings, a stderr that is a dead pipe or closed: the window shows, and Ctrl+Q
+#               ends the program with status 0
 #   single-instance
 #               a second start on the same bus shows the first window and ends with status 0;
 #               without a bus every start has its own window; Ctrl+Q and
@@ -197,6 +200,14 @@ case "$scenario" in
       "no DISPLAY, no WAYLAND_DISPLAY|env -u DISPLAY -u WAYLAND_DISPLAY"
       "DISPLAY without a server|env DISPLAY=:4095"
       "QT_QPA_PLATFORM=xcb, no DISPLAY|env -u DISPLAY QT_QPA_PLATFORM=xcb"
+      "an unknown QT_QPA_PLATFORM, the display working|env QT_QPA_PLATFORM=nonesuch"
+    )
+    # name|what the line must say: Qt's own reason
+    reasons=(
+      "no DISPLAY, no WAYLAND_DISPLAY|neither DISPLAY nor WAYLAND_DISPLAY is set"
+      "DISPLAY without a server|could not connect to display :4095"
+      "QT_QPA_PLATFORM=xcb, no DISPLAY|neither DISPLAY nor WAYLAND_DISPLAY is set"
+      "an unknown QT_QPA_PLATFORM, the display working|Could not find the Qt platform plugin \"nonesuch\""
     )
     for c in "${cases[@]}"; do
       name=${c%%|*}
@@ -208,11 +219,85 @@ case "$scenario" in
       lines=$(wc -l <"$tmp/err")
       if [ "$status" -ne 1 ]; then
         bad "$name: status $status, want 1"; cat "$tmp/err"
-      elif [ "$lines" -ne 1 ] || ! grep -q 'no display' "$tmp/err"; then
+      elif [ "$lines" -ne 1 ] || ! grep -q 'cannot open a window: the platform plug-in did not start' "$tmp/err"; then
         bad "$name: stderr is not one clear line:"; cat "$tmp/err"
+      elif reason=$(printf '%s\n' "${reasons[@]}" | grep -F "$name|" | cut -d'|' -f2-) && ! grep -qF "$reason" "$tmp/err"; then
+        bad "$name: the line does not say \"$reason\": $(cat "$tmp/err")"
       else
         ok "$name: status 1, $(cat "$tmp/err")"
       fi
+    done
+    ;;
+  hostile)
+    start_bus
+    # pids_group N: a pids cgroup with room for N tasks, in $group; 1 where this machine allows
+    # none (not root, no pids controller), and those cases are skipped.
+    pids_group() {
+      group=""
+      if [ -w /sys/fs/cgroup/pids ]; then
+        group=/sys/fs/cgroup/pids/zelvar-test-$$-$1
+      elif [ -w /sys/fs/cgroup/cgroup.subtree_control ] && grep -qw pids /sys/fs/cgroup/cgroup.controllers; then
+        echo +pids >/sys/fs/cgroup/cgroup.subtree_control 2>/dev/null || return 1
+        group=/sys/fs/cgroup/zelvar-test-$$-$1
+      else
+        return 1
+      fi
+      mkdir -p "$group" && echo "$1" >"$group/pids.max" || return 1
+    }
+    # name|the start, its program last
+    cases=(
+      "a task limit of 3 (a bare Qt window's least)|pids 3"
+      "a task limit of 4|pids 4"
+      "a task limit of 8|pids 8"
+      "a stack limit of 64 KiB|ulimit -s 64;"
+      "an address-space limit of 300 MB|ulimit -v 300000;"
+      "QT_SCALE_FACTOR=1000|export QT_SCALE_FACTOR=1000;"
+      "QT_SCALE_FACTOR=0|export QT_SCALE_FACTOR=0;"
+      "QT_SCALE_FACTOR=nan|export QT_SCALE_FACTOR=nan;"
+      "QT_SCALE_FACTOR=inf|export QT_SCALE_FACTOR=inf;"
+      "QT_SCALE_FACTOR=-1|export QT_SCALE_FACTOR=-1;"
+      "QT_SCREEN_SCALE_FACTORS=1000|export QT_SCREEN_SCALE_FACTORS=1000;"
+      "QT_SCALE_FACTOR=4 and QT_SCREEN_SCALE_FACTORS=4|export QT_SCALE_FACTOR=4 QT_SCREEN_SCALE_FACTORS=4;"
+      "QT_FONT_DPI=100000|export QT_FONT_DPI=100000;"
+      "stderr a pipe nobody reads, a warning to write|export QT_SCALE_FACTOR=1000; exec 2> >(true);"
+      "stderr closed|exec 2>&-;"
+    )
+    for c in "${cases[@]}"; do
+      name=${c%%|*}
+      how=${c#*|}
+      if [[ $how == pids* ]]; then
+        if ! pids_group "${how#pids }"; then
+          ok "$name: skipped, this machine allows no pids cgroup"
+          continue
+        fi
+        how="echo \$\$ >$group/cgroup.procs;"
+      fi
+      # Each start in a shell of its own that becomes the program.
+      bash -c "$how exec \"\$0\"" "$bin" >"$tmp/hostile.out" 2>"$tmp/hostile.err" &
+      started=$!
+      pids+=("$started")
+      window=$(window_of "$started")
+      if [ -z "$window" ]; then
+        if kill -0 "$started" 2>/dev/null; then state="still running"; else wait "$started"; state="ended with status $?"; fi
+        bad "$name: no window ($state): $(head -c 400 "$tmp/hostile.err" | tr '\n' ' ')"
+        stop "$started"
+      else
+        size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+        xdotool windowfocus --sync "$window" 2>/dev/null || true
+        xdotool key --clearmodifiers ctrl+q
+        if ! wait_exit "$started"; then
+          bad "$name: Ctrl+Q: status $? (window $size)"
+        elif [ "${size%x*}" -gt 6400 ] || [ "${size#*x}" -gt 4800 ]; then
+          # 800x600 at the largest scale the program lets through, 8
+          bad "$name: a window of $size, larger than any sane scale makes it"
+        elif [[ $name == QT_* ]] && ! grep -q "^zelvar: ignoring QT_" "$tmp/hostile.err"; then
+          bad "$name: no warning that the setting is ignored: $(head -c 400 "$tmp/hostile.err")"
+        else
+          ok "$name: window $size, Ctrl+Q ends it with status 0"
+        fi
+      fi
+      [ -n "$group" ] && [[ $c == *"|pids"* ]] && rmdir "$group" 2>/dev/null
+      group=""
     done
     ;;
   single-instance)
