@@ -278,7 +278,12 @@ case "$scenario" in
       pids+=("$started")
       window=$(window_of "$started")
       if [ -z "$window" ]; then
-        if kill -0 "$started" 2>/dev/null; then state="still running"; else wait "$started"; state="ended with status $?"; fi
+        state="still running"
+        if ! kill -0 "$started" 2>/dev/null; then
+          status=0
+          wait "$started" || status=$?
+          state="ended with status $status"
+        fi
         bad "$name: no window ($state): $(head -c 400 "$tmp/hostile.err" | tr '\n' ' ')"
         stop "$started"
       else
