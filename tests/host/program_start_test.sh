@@ -259,12 +259,18 @@ case "$scenario" in
       "QT_SCREEN_SCALE_FACTORS=1000|export QT_SCREEN_SCALE_FACTORS=1000;"
       "QT_SCALE_FACTOR=4 and QT_SCREEN_SCALE_FACTORS=4|export QT_SCALE_FACTOR=4 QT_SCREEN_SCALE_FACTORS=4;"
       "QT_FONT_DPI=100000|export QT_FONT_DPI=100000;"
-      "stderr a pipe nobody reads, a warning to write|export QT_SCALE_FACTOR=1000; exec 2> >(true);"
+      "stderr a pipe nobody reads, Qt's messages to write|export QT_LOGGING_RULES=qt.qpa.*=true; exec 2> >(true);"
       "stderr closed|exec 2>&-;"
     )
+    # AddressSanitizer reserves terabytes of address space and runs its own stacks.
+    sanitized=$(ldd "$bin" 2>/dev/null | grep -c 'libasan\|libtsan' || true)
     for c in "${cases[@]}"; do
       name=${c%%|*}
       how=${c#*|}
+      if [ "$sanitized" -gt 0 ] && [[ $how == ulimit* ]]; then
+        ok "$name: skipped under the sanitizers"
+        continue
+      fi
       if [[ $how == pids* ]]; then
         if ! pids_group "${how#pids }"; then
           ok "$name: skipped, this machine allows no pids cgroup"
