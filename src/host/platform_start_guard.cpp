@@ -46,7 +46,8 @@ QString PlatformStartGuard::failureLine(const QString& fatal) const {
   // "Could not find the Qt platform plugin "x""), and only that none started in the fatal one.
   QStringList reasons;
   for (const Held& held : held_)
-    if (held.category && held.category->startsWith("qt.qpa")) reasons.append(held.message.trimmed());
+    if (held.type != QtDebugMsg && held.type != QtInfoMsg && held.category && held.category->startsWith("qt.qpa"))
+      reasons.append(held.message.trimmed());
   if (reasons.isEmpty()) reasons.append(fatal.section(u'\n', 0, 0).trimmed());
   QString reason = reasons.join(QStringLiteral("; "));
   // One line, of a length a terminal shows.
