@@ -173,6 +173,11 @@ SingleInstance::SingleInstance() : claim_(std::make_shared<Claim>()) {
     case Bus::answers:
       break;
   }
+  // QtDBus connects on a thread of its own and waits for it without limit: where it cannot
+  // start one, this start keeps off the bus (Qt's accessibility bridge meets the same wall
+  // later, after the first frame).
+  // Two: that one and the one the display connection reads events on.
+  if (process::spareTasks() < 2) return;
   claim_->service = makeService();
   connect(claim_->service.get(), &ApplicationService::activationRequested, this,
           &SingleInstance::activationRequested);

@@ -14,4 +14,8 @@ inline constexpr long helperTasks = 8;
 // reads two small files.
 bool threadsToSpare();
 
+// How many more tasks the system lets the process start; a very large number where there is
+// no limit or it cannot be read.
+long spareTasks();
+
 }  // namespace process

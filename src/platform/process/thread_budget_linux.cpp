@@ -36,7 +36,7 @@ long spareIn(const std::string& root, std::string group) {
 
 }  // namespace
 
-bool threadsToSpare() {
+long spareTasks() {
   // "ID:controllers:path" lines: cgroup v1's pids controller, or v2's single hierarchy ("0::").
   std::ifstream cgroups("/proc/self/cgroup");
   long spare = std::numeric_limits<long>::max();
@@ -51,7 +51,9 @@ bool threadsToSpare() {
     else if (controllers.empty() && line.compare(0, 2, "0:") == 0)
       spare = std::min(spare, spareIn("/sys/fs/cgroup", path));
   }
-  return spare >= helperTasks;
+  return spare;
 }
+
+bool threadsToSpare() { return spareTasks() >= helperTasks; }
 
 }  // namespace process
