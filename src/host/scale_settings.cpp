@@ -1,5 +1,6 @@
 #include "host/scale_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
