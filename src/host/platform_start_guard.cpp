@@ -46,7 +46,8 @@ QString PlatformStartGuard::failureLine(const QString& fatal) const {
   // "Could not find the Qt platform plugin "x""), and only that none started in the fatal one.
   QStringList reasons;
   for (const Held& held : held_)
-    if (held.type != QtDebugMsg && held.type != QtInfoMsg && held.category && held.category->startsWith("qt.qpa"))
+    if (held.type != QtDebugMsg && held.type != QtInfoMsg && held.category &&
+        held.category->startsWith("qt.qpa"))
       reasons.append(held.message.trimmed());
   if (reasons.isEmpty()) reasons.append(fatal.section(u'\n', 0, 0).trimmed());
   QString reason = reasons.join(QStringLiteral("; "));
@@ -56,9 +57,11 @@ QString PlatformStartGuard::failureLine(const QString& fatal) const {
   constexpr qsizetype longest = 400;
   if (reason.size() > longest) reason = reason.left(longest) + QStringLiteral("…");
 #ifdef Q_OS_WIN
-  return QStringLiteral("zelvar: cannot open a window: the Windows platform plug-in did not start: ") + reason;
+  return QStringLiteral("zelvar: cannot open a window: the Windows platform plug-in did not start: ") +
+         reason;
 #else
-  QString line = QStringLiteral("zelvar: cannot open a window: the platform plug-in did not start: ") + reason;
+  QString line =
+      QStringLiteral("zelvar: cannot open a window: the platform plug-in did not start: ") + reason;
   if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
     line += QStringLiteral(" (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)");
   return line;

@@ -44,8 +44,10 @@ QList<QByteArray> unusable(const std::function<QByteArray(const char*)>& get) {
   double scale = 1;
   if (const auto value = given("QT_SCALE_FACTOR")) {
     const std::optional<double> f = factor(*value);
-    if (f) scale = *f;
-    else names.append("QT_SCALE_FACTOR");
+    if (f)
+      scale = *f;
+    else
+      names.append("QT_SCALE_FACTOR");
   }
   if (const auto value = given("QT_SCREEN_SCALE_FACTORS")) {
     const std::optional<double> f = largestScreenFactor(*value);
@@ -68,9 +70,10 @@ void dropUnusable() {
   if (names.isEmpty()) return;
   for (const QByteArray& name : names) qunsetenv(name.constData());
   // The names only: a value may hold anything.
-  std::fprintf(stderr,
-               "zelvar: ignoring %s: outside what a window can be drawn at (scale %g to %g, font DPI %d to %d)\n",
-               names.join(", ").constData(), smallestFactor, largestFactor, smallestFontDpi, largestFontDpi);
+  std::fprintf(
+      stderr,
+      "zelvar: ignoring %s: outside what a window can be drawn at (scale %g to %g, font DPI %d to %d)\n",
+      names.join(", ").constData(), smallestFactor, largestFactor, smallestFontDpi, largestFontDpi);
 }
 
 }  // namespace zelvar::host::scale_settings

@@ -360,6 +360,22 @@ case "$scenario" in
     if grep -q '_NET_STARTUP_INFO_BEGIN' "$tmp/startup-messages"; then ok "startup notification ended"
     else bad "no startup-notification message for the second start"; fi
 
+    # A start from a terminal or a script brings no startup id: the window comes back all the same.
+    xdotool windowfocus --sync "$w2"
+    set +e
+    env -u DESKTOP_STARTUP_ID timeout 30 "$bin" >"$tmp/third.out" 2>"$tmp/third.err"
+    status=$?
+    set -e
+    [ "$status" -eq 0 ] || bad "a start without a startup id: status $status"
+    focused=""
+    for _ in $(seq 100); do
+      focused=$(xdotool getwindowfocus)
+      [ "$focused" = "$w1" ] && break
+      sleep 0.1
+    done
+    if [ "$focused" = "$w1" ]; then ok "without a startup id too, the first window has the keyboard again"
+    else bad "without a startup id the keyboard is on window $focused, want the first's $w1"; fi
+
     # Without a bus, every start is on its own.
     (
       unset DBUS_SESSION_BUS_ADDRESS

@@ -13,7 +13,9 @@ TEST(ScaleSettingsTest, OnlyWhatAWindowCanBeDrawnAtGoesThrough) {
   // settings | the ones dropped
   const std::pair<Settings, QList<QByteArray>> cases[] = {
       {{}, {}},
-      {{{"QT_SCALE_FACTOR", "1.5"}, {"QT_SCREEN_SCALE_FACTORS", "DP-1=2;HDMI-1=1"}, {"QT_FONT_DPI", "120"},
+      {{{"QT_SCALE_FACTOR", "1.5"},
+        {"QT_SCREEN_SCALE_FACTORS", "DP-1=2;HDMI-1=1"},
+        {"QT_FONT_DPI", "120"},
         {"QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough"}},
        {}},
       {{{"QT_SCREEN_SCALE_FACTORS", "2,1.25"}}, {}},
@@ -38,7 +40,8 @@ TEST(ScaleSettingsTest, OnlyWhatAWindowCanBeDrawnAtGoesThrough) {
       const auto found = settings.find(name);
       return found == settings.end() ? QByteArray() : found->second;
     };
-    EXPECT_EQ(scale_settings::unusable(get), dropped) << (dropped.isEmpty() ? "" : dropped.front().constData());
+    EXPECT_EQ(scale_settings::unusable(get), dropped)
+        << (dropped.isEmpty() ? "" : dropped.front().constData());
   }
 }
 

@@ -282,11 +282,32 @@ std::uint32_t serverTime(QPlatformNativeInterface& n, QScreen* screen) {
 // user who asked for the window. Window managers apply their focus-stealing prevention to
 // requests from applications (1), which Qt sends, and then mark a window urgent rather than raise
 // it when it comes without a startup id's time (a start from a terminal or a script).
-void requestActiveWindow(const X11Target& target, std::uint32_t time) {
-  if (!target.connection || !target.root || !target.sender) return;
-  const auto cookie = xcb_intern_atom(target.connection, 0, 18, "_NET_ACTIVE_WINDOW");
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(target.connection, cookie, nullptr);
-  if (!atom) return;
+// False without a window manager that takes _NET_ACTIVE_WINDOW (as its _NET_SUPPORTED says):
+// then Qt gives the window the input focus itself.
+bool requestActiveWindow(const X11Target& target, std::uint32_t time) {
+  if (!target.connection || !target.root || !target.sender) return false;
+  xcb_connection_t* connection = target.connection;
+  const auto activeCookie = xcb_intern_atom(connection, 0, 18, "_NET_ACTIVE_WINDOW");
+  const auto supportedCookie = xcb_intern_atom(connection, 0, 14, "_NET_SUPPORTED");
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, activeCookie, nullptr);
+  xcb_intern_atom_reply_t* supported = xcb_intern_atom_reply(connection, supportedCookie, nullptr);
+  bool offered = false;
+  if (atom && supported) {
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, target.root, supported->atom, XCB_ATOM_ATOM, 0, 4096),
+        nullptr);
+    if (list && list->format == 32) {
+      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(list));
+      const int count = xcb_get_property_value_length(list) / 4;
+      offered = std::find(atoms, atoms + count, atom->atom) != atoms + count;
+    }
+    std::free(list);  // NOLINT(cppcoreguidelines-no-malloc)
+  }
+  std::free(supported);  // NOLINT(cppcoreguidelines-no-malloc)
+  if (!offered) {
+    std::free(atom);  // NOLINT(cppcoreguidelines-no-malloc)
+    return false;
+  }
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
@@ -300,6 +321,7 @@ void requestActiveWindow(const X11Target& target, std::uint32_t time) {
                  reinterpret_cast<const char*>(&event));
   xcb_flush(target.connection);
   std::free(atom);  // NOLINT(cppcoreguidelines-no-malloc): xcb's replies are malloc'ed
+  return true;
 }
 
 void activateOnX11(QWindow& window, const QByteArray& startupId) {
@@ -317,10 +339,7 @@ void activateOnX11(QWindow& window, const QByteArray& startupId) {
               reinterpret_cast<void (*)()>(n->nativeResourceFunctionForScreen(name))))
         set(window.screen(), time);
   }
-  if (fromUser && time != 0)
-    requestActiveWindow(x11Target(&window), time);
-  else
-    window.requestActivate();
+  if (!fromUser || time == 0 || !requestActiveWindow(x11Target(&window), time)) window.requestActivate();
   // The later start shows no window of its own, so nothing else ends its launch feedback (Qt
   // sends "remove:" only when a window is first shown).
   if (!startupId.isEmpty())
@@ -537,7 +556,8 @@ const OwnLaunch& ownLaunch() {
     const QByteArray id = qgetenv("DESKTOP_STARTUP_ID");
     if (isUsableToken(id)) launch.startupId = id;
     launch.startupEndedHere = !launch.startupId.isEmpty() && qtWouldMisquote(id);
-    if (!id.isNull() && (launch.startupId.isEmpty() || launch.startupEndedHere)) qunsetenv("DESKTOP_STARTUP_ID");
+    if (!id.isNull() && (launch.startupId.isEmpty() || launch.startupEndedHere))
+      qunsetenv("DESKTOP_STARTUP_ID");
     const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
     if (isUsableToken(token))
       launch.activationToken = token;

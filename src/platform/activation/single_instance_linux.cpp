@@ -14,11 +14,11 @@
 #include <QThread>
 #include <QtGlobal>
 
-#include "platform/activation/activation.h"
-#include "platform/process/thread_budget.h"
 #include "identity/app_identity.h"
+#include "platform/activation/activation.h"
 #include "platform/activation/application_service.h"
 #include "platform/activation/startup_ids.h"
+#include "platform/process/thread_budget.h"
 
 namespace zelvar::host {
 
@@ -98,7 +98,8 @@ QVariantMap ownPlatformData() {
   const desktop::OwnLaunch& own = desktop::ownLaunch();
   if (!own.activationToken.isEmpty())
     data.insert(QStringLiteral("activation-token"), QString::fromUtf8(own.activationToken));
-  if (!own.startupId.isEmpty()) data.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(own.startupId));
+  if (!own.startupId.isEmpty())
+    data.insert(QStringLiteral("desktop-startup-id"), QString::fromUtf8(own.startupId));
   return data;
 }
 

@@ -8,9 +8,9 @@ namespace process {
 // are closed are opened on the null device (so that no display or bus connection is written to as
 // stderr), a write to a stderr nobody reads fails instead of killing the process (SIGPIPE is
 // handled, not ignored, so that programs it starts get the default again), every thread gets a
-// stack of RLIMIT_STACK's size but at least 2 MiB and at most 8 MiB, and malloc's arenas are few (glibc makes up
-// to eight per core, each reserving 64 MiB of address space). Call first thing on the main thread;
-// nothing on systems that need none of it.
+// stack of RLIMIT_STACK's size but at least 2 MiB and at most 8 MiB, and malloc's arenas are few (glibc makes
+// up to eight per core, each reserving 64 MiB of address space). Call first thing on the main thread; nothing
+// on systems that need none of it.
 void prepare();
 
 // Runs `body` on the main thread with a stack as large as the other threads': the main thread's

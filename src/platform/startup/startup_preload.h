@@ -20,8 +20,8 @@ class StartupPreload {
   };
 
   // Starts the worker, unless the system has no thread to spare (then Qt loads it all itself
-  // on the UI thread, as without the preload). Call just before the application object is made, once the threads that
-  // start before it have started: a thread waits to start while the dynamic loader opens a
+  // on the UI thread, as without the preload). Call just before the application object is made, once the
+  // threads that start before it have started: a thread waits to start while the dynamic loader opens a
   // library. Reads the environment the application object will see.
   explicit StartupPreload(const Options& options);
   // Waits for the worker, as finish() does.

@@ -41,7 +41,8 @@ TEST(TokenCheckTest, TakesWhatDesktopsMakeAndDropsTheRest) {
       {QByteArray("bad\xFF utf-8"), false},
       {QByteArray("\xC0\xAF"), false},  // overlong
   };
-  for (const auto& [token, usable] : cases) EXPECT_EQ(desktop::isUsableToken(token), usable) << token.toHex().constData();
+  for (const auto& [token, usable] : cases)
+    EXPECT_EQ(desktop::isUsableToken(token), usable) << token.toHex().constData();
 }
 
 TEST(ApplicationServiceTest, HandsOnOnlyAUsableToken) {
@@ -49,7 +50,8 @@ TEST(ApplicationServiceTest, HandsOnOnlyAUsableToken) {
   const std::pair<QVariantMap, QString> cases[] = {
       {{{"activation-token", "tok"}, {"desktop-startup-id", "id_TIME1"}}, "tok"},
       {{{"desktop-startup-id", "id_TIME1"}}, "id_TIME1"},
-      {{{"activation-token", QString::fromUtf8("bad\0id", 6)}, {"desktop-startup-id", "id_TIME1"}}, "id_TIME1"},
+      {{{"activation-token", QString::fromUtf8("bad\0id", 6)}, {"desktop-startup-id", "id_TIME1"}},
+       "id_TIME1"},
       {{{"desktop-startup-id", QString::fromUtf8("cut\0short_TIME1", 15)}}, ""},
       {{{"desktop-startup-id", QString(1 << 20, u'a')}}, ""},
       {{{"desktop-startup-id", "a\nSCREEN=1"}}, ""},
@@ -102,7 +104,8 @@ class StartupMessages {
  private:
   xcb_atom_t atom(const char* name) {
     auto* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
     const xcb_atom_t atom = reply ? reply->atom : 0;
     std::free(reply);  // NOLINT(cppcoreguidelines-no-malloc)
     return atom;
@@ -111,8 +114,10 @@ class StartupMessages {
   void take(xcb_generic_event_t* event) {
     if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return;
     const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-    if (message->type == begin_) partial_.clear();
-    else if (message->type != more_) return;
+    if (message->type == begin_)
+      partial_.clear();
+    else if (message->type != more_)
+      return;
     const char* data = reinterpret_cast<const char*>(message->data.data8);
     const std::size_t length = strnlen(data, 20);
     partial_.append(data, static_cast<qsizetype>(length));
@@ -157,7 +162,8 @@ TEST(LaunchFeedbackTest, EndsFromWhatWasKeptOnceTheWindowHasGone) {
   // Closed before the launch ended (Ctrl+W, say): no window is left to send from.
   window.reset();
   desktop::endLaunch(*token);
-  EXPECT_EQ(messages.next().value_or("none").toStdString(), ("remove: ID=\"" + token->value + "\"").toStdString());
+  EXPECT_EQ(messages.next().value_or("none").toStdString(),
+            ("remove: ID=\"" + token->value + "\"").toStdString());
 }
 
 TEST(OwnLaunchTest, AnIdQtWouldMisquoteIsEndedHereQuotedAndTakenFromQt) {
@@ -173,7 +179,8 @@ TEST(OwnLaunchTest, AnIdQtWouldMisquoteIsEndedHereQuotedAndTakenFromQt) {
   EXPECT_FALSE(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
   EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
   desktop::endOwnStartup();
-  EXPECT_EQ(messages.next().value_or("none").toStdString(), R"(remove: ID="launcher-1 \"two\" \\three_TIME77")");
+  EXPECT_EQ(messages.next().value_or("none").toStdString(),
+            R"(remove: ID="launcher-1 \"two\" \\three_TIME77")");
 }
 
 }  // namespace
