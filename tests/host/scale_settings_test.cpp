@@ -35,13 +35,14 @@ TEST(ScaleSettingsTest, OnlyWhatAWindowCanBeDrawnAtGoesThrough) {
       {{{"QT_SCALE_FACTOR_ROUNDING_POLICY", "Sideways"}}, {"QT_SCALE_FACTOR_ROUNDING_POLICY"}},
       {{{"QT_SCALE_FACTOR", "1000"}, {"QT_FONT_DPI", "1"}}, {"QT_SCALE_FACTOR", "QT_FONT_DPI"}},
   };
-  for (const auto& [settings, dropped] : cases) {
+  for (const auto& c : cases) {
+    const Settings& settings = c.first;
     const auto get = [&settings](const char* name) {
       const auto found = settings.find(name);
       return found == settings.end() ? QByteArray() : found->second;
     };
-    EXPECT_EQ(scale_settings::unusable(get), dropped)
-        << (dropped.isEmpty() ? "" : dropped.front().constData());
+    EXPECT_EQ(scale_settings::unusable(get), c.second)
+        << (c.second.isEmpty() ? "" : c.second.front().constData());
   }
 }
 
