@@ -86,7 +86,10 @@ void endLaunch(const LaunchToken& token);
 // Brings `window` to the front and gives it the keyboard, with the token a later start of this
 // program was handed (an xdg-activation token, or a startup id whose "_TIME<t>" names the X
 // server time of the user's action; on X11 the later start's launch feedback is ended too).
-// Without one the desktop may only mark the window as wanting attention.
+// An unusable token counts as none. Without one, on X11 the later start itself was the user's
+// action: the window is asked for as a pager asks, with the X server's time now (where the
+// window manager takes such requests); on Wayland the compositor may only mark the window as
+// wanting attention.
 void activate(QWindow& window, const QString& token);
 
 // The freedesktop startup-notification protocol's texts, as plain functions.
