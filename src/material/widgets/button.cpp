@@ -101,8 +101,10 @@ void Button::paintEvent(QPaintEvent*) {
   const int contentWidth = labelWidth + (hasIcon ? d.iconSize + d.iconGap : 0);
   qreal x = box.left() + (box.width() - contentWidth) / 2.0;
   if (hasIcon) {
-    if (iconCache_.isNull() || !qFuzzyCompare(iconCache_.devicePixelRatio(), devicePixelRatioF()))
+    if (iconCache_.isNull() || !qFuzzyCompare(iconCacheRatio_, devicePixelRatioF())) {
       iconCache_ = Icon::render(options_.icon, d.iconSize, contentColor(), devicePixelRatioF());
+      iconCacheRatio_ = devicePixelRatioF();
+    }
     painter.drawPixmap(QPointF(qRound(x), qRound(box.center().y() - d.iconSize / 2.0)), iconCache_);
     x += d.iconSize + d.iconGap;
   }

@@ -57,6 +57,7 @@ class Button final : public QAbstractButton {
   Options options_;
   QFont font_;
   QPixmap iconCache_;
+  qreal iconCacheRatio_ = 0;  // the ratio iconCache_ was drawn for, which may be more than it has
   FocusRing* focusRing_;
   // Shows the pressed state for a moment after Return or Enter, which activate at once.
   QBasicTimer pressFlash_;
