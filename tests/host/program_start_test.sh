@@ -296,8 +296,10 @@ case "$scenario" in
         size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
         xdotool windowfocus --sync "$window" 2>/dev/null || true
         xdotool key --clearmodifiers ctrl+q
-        if ! wait_exit "$started"; then
-          bad "$name: Ctrl+Q: status $? (window $size)"
+        status=0
+        wait_exit "$started" || status=$?
+        if [ "$status" -ne 0 ]; then
+          bad "$name: Ctrl+Q: status $status (124: still running after 30 s; window $size)"
         elif [ "${size%x*}" -gt 6400 ] || [ "${size#*x}" -gt 4800 ]; then
           # 800x600 at the largest scale the program lets through, 8
           bad "$name: a window of $size, larger than any sane scale makes it"
