@@ -25,6 +25,7 @@ cleanup() {
   # Newest first: the programs before their bus and X server.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
   wait 2>/dev/null
+  rmdir /sys/fs/cgroup/pids/zelvar-test-$$-* /sys/fs/cgroup/zelvar-test-$$-* 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
