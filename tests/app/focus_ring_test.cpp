@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, FocusRingTest,
                                            Control{"viewLicensesButton", 2}, Control{"closeButton", 2},
                                            Control{"backButton", 3}, Control{"licensePackageList", 3},
                                            Control{"licenseText", 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace zelvar_test
