@@ -155,6 +155,7 @@ bool ownedByCurrentUser(HANDLE object) {
 
 }  // namespace
 
+// This start's hold on the user's single-instance name, and its window once it is the first.
 struct SingleInstance::Claim {
   HANDLE mutex = nullptr;
   bool first = false;
@@ -274,10 +275,9 @@ SingleInstance::Role SingleInstance::settle() {
     }
   }
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = &Claim::windowProc;
-  windowClass.hInstance = module;
-  windowClass.lpszClassName = claim_->windowClass.c_str();
+  const WNDCLASSW windowClass{.lpfnWndProc = &Claim::windowProc,
+                              .hInstance = module,
+                              .lpszClassName = claim_->windowClass.c_str()};
   RegisterClassW(&windowClass);
   // A message-only window: never shown, found by its class. Made on this (the UI) thread, so
   // Qt's event loop delivers its messages.

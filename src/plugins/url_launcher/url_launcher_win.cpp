@@ -54,11 +54,10 @@ async::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode) {
         // the window says nothing of a failed open, and a browser removed or blocked by policy is
         // best explained in the system's words. No foreground right is handed out: the browser
         // this starts has it from this, the foreground, process.
-        SHELLEXECUTEINFOW info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SEE_MASK_NOASYNC;
-        info.lpFile = target.c_str();
-        info.nShow = SW_SHOWNORMAL;
+        SHELLEXECUTEINFOW info{.cbSize = sizeof(SHELLEXECUTEINFOW),
+                               .fMask = SEE_MASK_NOASYNC,
+                               .lpFile = target.c_str(),
+                               .nShow = SW_SHOWNORMAL};
         const bool opened = ShellExecuteExW(&info);
         const DWORD error = opened ? ERROR_SUCCESS : GetLastError();
         if (SUCCEEDED(com)) CoUninitialize();
