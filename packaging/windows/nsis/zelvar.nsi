@@ -151,8 +151,11 @@ Section "Install"
     !insertmacro StopIfRunning "$OldDir"
     ${If} ${FileExists} "$OldDir\Uninstall.exe"
       CopyFiles /SILENT "$OldDir\Uninstall.exe" "$PLUGINSDIR\old-uninstall.exe"
+      ; An uninstaller that cannot start leaves $0 as it was: the error flag says so.
+      ClearErrors
       ExecWait '"$PLUGINSDIR\old-uninstall.exe" /S /$MultiUser.InstallMode _?=$OldDir' $0
-      ${If} $0 != 0
+      ${If} ${Errors}
+      ${OrIf} $0 != 0
         MessageBox MB_OK|MB_ICONSTOP "The installed ${NAME} in $OldDir could not be removed (code $0)." /SD IDOK
         SetErrorLevel 2
         Quit
