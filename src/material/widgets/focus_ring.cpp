@@ -125,7 +125,10 @@ bool FocusRing::isShown() const { return frame_ && frame_->widget() == control_;
 void FocusRing::setShown(bool shown) {
   if (shown == isShown()) return;
   if (shown) {
-    if (!frame_) frame_ = new RingFrame(control_->parentWidget(), style_, radius_);
+    if (!frame_) {
+      frame_ = new RingFrame(control_->parentWidget(), style_, radius_);
+      frame_->setObjectName(control_->objectName() + QLatin1String("FocusRing"));
+    }
     frame_->setWidget(control_);
   } else {
     frame_->setWidget(nullptr);
