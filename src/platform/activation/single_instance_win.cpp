@@ -283,7 +283,12 @@ SingleInstance::Role SingleInstance::settle() {
   // Qt's event loop delivers its messages.
   claim_->window = CreateWindowExW(0, claim_->windowClass.c_str(), nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    module, this);
-  return claim_->window ? Role::primary : Role::alone;
+  if (claim_->window) return Role::primary;
+  // Holding the name with no window to find would make every later start wait out the bound.
+  report(L"cannot make the single instance's window (error " + std::to_wstring(GetLastError()) +
+         L"); this start is alone");
+  claim_->release();
+  return Role::alone;
 }
 
 }  // namespace zelvar::host
