@@ -1,62 +1,55 @@
 #!/usr/bin/env bash
 # layering_test.sh SRC_DIR
-# Every quoted #include in the program's own code must point down the layers or stay inside its
-# own one. The libraries' include roots already refuse a layer a target does not link; this
-# also catches an edge that a link allows but the layering does not (a component reaching the
-# shell through the umbrella target, say).
+# Every quoted #include in the program's own code must stay inside its own layer or point to one
+# that SRC_DIR/layers.txt lets it use. The libraries' include roots already refuse a layer a
+# target does not link; this also catches an edge that a link allows but the layering does not
+# (a component reaching the shell through the umbrella target, say).
 set -euo pipefail
 src=$1
 
-# The layer a path under src/ belongs to (the longest matching folder wins).
-layer_of() {
-  case $1 in
-    async/*) echo async ;;
-    platform/activation/*) echo activation ;;
-    platform/startup/*) echo startup ;;
-    platform/fonts/*) echo fonts ;;
-    platform/process/*) echo process ;;
-    licenses/*) echo licenses ;;
-    material/color/*) echo color ;;
-    material/vector/*) echo vector ;;
-    material/theme/*) echo theme ;;
-    material/navigation/*) echo navigation ;;
-    material/widgets/*) echo widgets ;;
-    material/shell/*) echo shell ;;
-    material/about/*) echo about ;;
-    plugins/*) echo plugins ;;
-    app/*) echo app ;;
-    host/*) echo host ;;
-    identity/*) echo identity ;;  # the generated header with the program's identity
-    *) echo unknown ;;
-  esac
-}
+# The graph: each layer's folder and the layers it may use.
+declare -A allowed=()
+layers=()
+while IFS= read -r line; do
+  line=${line%%#*}
+  [[ $line == *:* ]] || continue
+  layer=$(echo "${line%%:*}" | xargs)
+  allowed[$layer]=$(echo "${line#*:}" | xargs)
+  layers+=("$layer")
+done <"$src/layers.txt"
+if [ "${#layers[@]}" -eq 0 ]; then
+  echo "FAIL $src/layers.txt names no layer"
+  exit 1
+fi
+for layer in "${layers[@]}"; do
+  for used in ${allowed[$layer]}; do
+    if [ -z "${allowed[$used]+set}" ]; then
+      echo "FAIL layers.txt: $layer uses $used, which is no layer"
+      exit 1
+    fi
+  done
+done
 
-# What each layer may include besides itself.
-material="about shell widgets navigation theme color vector"
-declare -A allowed=(
-  [host]="app plugins $material async activation startup fonts process licenses identity"
-  [app]="$material plugins async identity"
-  [plugins]="async activation process"
-  [about]="widgets navigation theme color vector async licenses"
-  [shell]="navigation theme color async"
-  [widgets]="navigation theme color vector async"
-  [navigation]="theme color"
-  [theme]="color"
-  [async]=""
-  [activation]="identity process"
-  [startup]="activation process"
-  [fonts]=""
-  [process]=""
-  [licenses]=""
-  [color]=""
-  [vector]=""
-  [identity]=""
-)
+# The layer a path under src/ belongs to: the longest folder that holds it.
+layer_of() {
+  local best=unknown
+  for layer in "${layers[@]}"; do
+    if [[ $1 == "$layer"/* ]] && { [ "$best" = unknown ] || [ ${#layer} -gt ${#best} ]; }; then
+      best=$layer
+    fi
+  done
+  echo "$best"
+}
 
 failures=0
 cd "$src"
 while IFS= read -r file; do
   from=$(layer_of "$file")
+  if [ "$from" = unknown ]; then
+    echo "FAIL $file is in no layer of layers.txt"
+    failures=$((failures + 1))
+    continue
+  fi
   while IFS= read -r target; do
     # A bare name is the file's own folder.
     [[ $target == */* ]] || target="$(dirname "$file")/$target"
@@ -67,7 +60,7 @@ while IFS= read -r file; do
       failures=$((failures + 1))
     fi
   done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)".*/\1/p' "$file")
-done < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.mm' \) | sed 's|^\./||' | sort)
+done < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.mm' -o -name '*.c' \) | sed 's|^\./||' | sort)
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures include(s) cross the layers the wrong way"
