@@ -12,6 +12,7 @@
 
 #include "about_tour.h"
 #include "frame_report.h"
+#include "host/first_paint_watch.h"
 #include "host/host_application.h"
 #include "host/host_window.h"
 #include "material/shell/binding.h"
@@ -51,7 +52,12 @@ int main(int argc, char** argv) {
     QObject::connect(&toolkit, &material::Binding::attached, &window, [&toolkit, &window] {
       bench::reportMilestone("root-built");
       // The shell fills the window and paints its background first.
-      if (auto* shell = toolkit.shell()) shell->installEventFilter(new bench::FirstPaintReporter(&window));
+      if (auto* shell = toolkit.shell()) {
+        auto* watch = new zelvar::host::FirstPaintWatch(
+            zelvar::host::FirstPaintWatch::Moment::painted, [] { bench::reportMilestone("first-paint"); },
+            &window);
+        watch->watch(*shell);
+      }
     });
     auto* tour = steps.isEmpty() ? nullptr : new bench::AboutTour(&window, steps, &window);
     QObject::connect(&window, &HostWindow::firstFrameDrawn, &window, [tour] {

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include <QEvent>
-#include <QObject>
-
 namespace bench {
 
 // Tells the start-up benchmark, on standard output, that a milestone was reached and when:
@@ -23,24 +20,5 @@ inline void reportMilestone(const char* event) {
   // A runner that has gone away gets nothing; the program goes on regardless.
   [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, static_cast<size_t>(n));
 }
-
-// Reports "first-paint" when the watched widget gets its first paint event, before anything
-// is drawn into it.
-class FirstPaintReporter final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!seen_ && event->type() == QEvent::Paint) {
-      seen_ = true;
-      reportMilestone("first-paint");
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  bool seen_ = false;
-};
 
 }  // namespace bench

@@ -2,7 +2,6 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -11,6 +10,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "host/first_paint_watch.h"
 #include "material/vector/vector_icon.h"
 
 namespace zelvar::host {
@@ -61,6 +61,13 @@ HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   createShortcuts();
+  firstFrame_ = new FirstPaintWatch(
+      FirstPaintWatch::Moment::drawn,
+      [this] {
+        prefault_.finish();
+        emit firstFrameDrawn();
+      },
+      this);
   // Its pages are made resident while the content is built, not while the first frame is painted.
   prefault_.start(*this);
 }
@@ -77,7 +84,7 @@ void HostWindow::createShortcuts() {
 void HostWindow::setContent(std::unique_ptr<QWidget> content) {
   delete content_;
   content_ = content.release();
-  content_->installEventFilter(this);
+  firstFrame_->watch(*content_);
   layout()->addWidget(content_);
   show();
 }
@@ -89,21 +96,5 @@ void HostWindow::setApplicationLabel(const QString& label, const QColor& color) 
 }
 
 void HostWindow::setSystemOverlayStyle(const material::SystemOverlayStyle& style) { overlayStyle_ = style; }
-
-bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (!frameSeen_ && watched == content_ && event->type() == QEvent::Paint) {
-    frameSeen_ = true;
-    // Children paint after their parent and the frame is flushed after that: report once
-    // this round of painting is over.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          prefault_.finish();
-          emit firstFrameDrawn();
-        },
-        Qt::QueuedConnection);
-  }
-  return QWidget::eventFilter(watched, event);
-}
 
 }  // namespace zelvar::host

@@ -9,6 +9,8 @@
 
 namespace zelvar::host {
 
+class FirstPaintWatch;
+
 // The desktop host's one window: it shows the toolkit's content, takes the application's
 // label as its title, and keeps the overlay style it was given (desktops have no status bar
 // to apply it to). Ctrl+Q quits the program and Ctrl+W closes the window, whatever page is
@@ -30,16 +32,13 @@ class HostWindow final : public QWidget, public material::HostView {
   // The first frame with the content in it has been drawn.
   void firstFrameDrawn();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void createShortcuts();
 
   QWidget* content_ = nullptr;
   QColor labelColor_;
   std::optional<material::SystemOverlayStyle> overlayStyle_;
-  bool frameSeen_ = false;
+  FirstPaintWatch* firstFrame_ = nullptr;
   BackingStorePrefault prefault_;
 };
 
