@@ -15,7 +15,6 @@
 #include "material/widgets/icon.h"
 #include "material/widgets/page_frame.h"
 #include "material/widgets/text.h"
-#include "material/widgets/tile.h"
 #include "plugins/url_launcher/url_launcher_platform.h"
 
 namespace zelvar {
@@ -82,13 +81,13 @@ class DesktopHome final : public material::StatelessScreen {
   }
 
   static QWidget* createEmblem(const BuildContext& context) {
-    return new material::Tile(
+    return new material::Card(
         context,
         {
-            .size = 90,
             .color = qcolor(tileFill),
             .radius = cornerRadius,
             .outline = qcolor(cardOutline),
+            .size = 90,
             .child = new material::Icon(
                 {.name = "school", .size = 50, .color = qcolor(brandColor), .objectName = "emblemIcon"}),
             .objectName = "emblem",

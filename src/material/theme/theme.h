@@ -51,16 +51,12 @@ struct StateLayers {
   qreal hover = 0.08;
   qreal focus = 0.10;
   qreal pressed = 0.10;
-  qreal dragged = 0.16;
   bool operator==(const StateLayers&) const = default;
 };
 
 // Corner radii of the shape scale; `full` means half the component's height.
 struct Shapes {
-  qreal extraSmall = 4;
-  qreal small = 8;
   qreal medium = 12;
-  qreal large = 16;
   qreal extraLarge = 28;
   static constexpr qreal full = -1;
   bool operator==(const Shapes&) const = default;
@@ -77,7 +73,7 @@ struct ButtonDefaults {
   bool operator==(const ButtonDefaults&) const = default;
 };
 
-// Cards and tiles; their corners are `Shapes::medium`.
+// Cards; their corners are `Shapes::medium`.
 struct CardDefaults {
   int margin = 4;          // outer margin around the painted surface, on every side
   qreal outlineWidth = 1;  // of the optional outline, drawn inside the edge

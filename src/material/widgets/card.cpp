@@ -13,11 +13,12 @@ Card::Card(const BuildContext& context, const Options& options, QWidget* parent)
       outline_(options.outline),
       outlineWidth_(context.theme().cards.outlineWidth),
       radius_(options.radius.value_or(context.theme().shapes.medium)),
-      margin_(context.theme().cards.margin) {
+      margin_(options.size ? 0 : context.theme().cards.margin) {
   setObjectName(options.objectName);
+  if (options.size) setFixedSize(*options.size, *options.size);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(margin_, margin_, margin_, margin_);
-  if (options.child) layout->addWidget(options.child);
+  if (options.child) layout->addWidget(options.child, 0, options.size ? Qt::AlignCenter : Qt::Alignment());
 }
 
 QRect Card::surfaceRect() const { return rect().marginsRemoved({margin_, margin_, margin_, margin_}); }

@@ -9,7 +9,8 @@
 namespace material {
 
 // A Material 3 card: a flat rounded surface with an optional outline drawn inside its edge,
-// holding one child within the toolkit's outer margin.
+// holding one child within the toolkit's outer margin, or, given a size, a square tile with its
+// child centred and no margin.
 class Card final : public QWidget {
   Q_OBJECT
 
@@ -18,6 +19,7 @@ class Card final : public QWidget {
     std::optional<QColor> color;  // unset: the theme's surface-container-low
     std::optional<qreal> radius;  // unset: the theme's medium shape
     std::optional<QColor> outline;
+    std::optional<int> size;  // set: a tile of this side
     QWidget* child = nullptr;
     QString objectName;
   };
