@@ -11,22 +11,6 @@ material::AppShell buildShell() {
   return zelvar::desktopApp.build(material::BuildContext(none, nullptr));
 }
 
-TEST(DesktopAppTest, ShellCarriesTheApplicationsSettings) {
-  const material::AppShell shell = buildShell();
-  EXPECT_EQ(shell.title, "Zelvar");
-  EXPECT_EQ(shell.theme, material::Theme::fromSeed(zelvar::brandColor, "Sora"));
-  EXPECT_EQ(shell.theme.colors.primary, 0xFF4A5C92u);
-  EXPECT_EQ(shell.theme.text.bodyMedium.family, "Sora");
-  EXPECT_FALSE(shell.darkTheme || shell.highContrastTheme || shell.highContrastDarkTheme);
-  EXPECT_EQ(shell.themeMode, material::ThemeMode::system);
-  EXPECT_EQ(shell.themeAnimation,
-            (material::ThemeAnimation{std::chrono::milliseconds(200), QEasingCurve::Linear}));
-  EXPECT_FALSE(shell.locale);
-  EXPECT_EQ(shell.supportedLocales, std::vector<QLocale>{QLocale(QLocale::English, QLocale::UnitedStates)});
-  EXPECT_FALSE(shell.color);
-  EXPECT_NE(shell.home, nullptr);
-}
-
 TEST(DesktopAppTest, EveryBuildYieldsAnEqualShellWithTheSameHome) {
   const material::AppShell a = buildShell();
   const material::AppShell b = buildShell();
@@ -34,8 +18,10 @@ TEST(DesktopAppTest, EveryBuildYieldsAnEqualShellWithTheSameHome) {
   EXPECT_EQ(a.home, b.home);
 }
 
+// The label, its colour and the home screen reach the host: main_test and host_tests.
 TEST(DesktopAppTest, EveryAppearanceAndLanguageGetsTheLightThemeInUsEnglish) {
   const material::AppShell shell = buildShell();
+  EXPECT_EQ(shell.theme, material::Theme::fromSeed(zelvar::brandColor, zelvar::appFontFamily));
   for (const bool dark : {false, true})
     for (const bool contrast : {false, true})
       EXPECT_EQ(&material::resolveTheme(shell, {.dark = dark, .highContrast = contrast}), &shell.theme);

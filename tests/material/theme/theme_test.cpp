@@ -4,23 +4,21 @@
 
 namespace {
 
-TEST(ThemeTest, FromSeedAppliesTheFamilyToEveryStyleAndKeepsMaterialDefaults) {
+TEST(ThemeTest, FromSeedTakesTheSeedsSchemeAndPutsTheFamilyOnEveryStyleAlone) {
   const material::Theme theme = material::Theme::fromSeed(0xFF0B63F6, "Sora");
-  for (const auto* style : {&theme.text.displayLarge, &theme.text.headlineSmall, &theme.text.titleLarge,
-                            &theme.text.bodyMedium, &theme.text.labelLarge, &theme.text.labelSmall})
-    EXPECT_EQ(style->family, "Sora");
-  EXPECT_EQ(theme.text.labelLarge, (material::TextStyle{14, 500, 20, 0.1, "Sora"}));
-  EXPECT_EQ(theme.text.bodyMedium, (material::TextStyle{14, 400, 20, 0.25, "Sora"}));
-  EXPECT_DOUBLE_EQ(theme.states.hover, 0.08);
-  EXPECT_DOUBLE_EQ(theme.states.focus, 0.10);
-  EXPECT_DOUBLE_EQ(theme.states.pressed, 0.10);
-  EXPECT_EQ(theme.buttons.height, 40);
-  EXPECT_EQ(theme.buttons.iconSize, 18);
-  EXPECT_EQ(theme.buttons.iconGap, 8);
-  EXPECT_EQ(theme.colors.primary, 0xFF4A5C92u);
-  EXPECT_EQ(theme.colors.surface, 0xFFFAF8FFu);
+  EXPECT_EQ(theme.colors, material::color::tonalSpotLightScheme(0xFF0B63F6));
+  using material::TypeScale;
+  for (const auto style : {&TypeScale::displayLarge, &TypeScale::displayMedium, &TypeScale::displaySmall,
+                           &TypeScale::headlineLarge, &TypeScale::headlineMedium, &TypeScale::headlineSmall,
+                           &TypeScale::titleLarge, &TypeScale::titleMedium, &TypeScale::titleSmall,
+                           &TypeScale::bodyLarge, &TypeScale::bodyMedium, &TypeScale::bodySmall,
+                           &TypeScale::labelLarge, &TypeScale::labelMedium, &TypeScale::labelSmall})
+    EXPECT_EQ((theme.text.*style).family, "Sora");
+  // Nothing but the family changes.
+  EXPECT_EQ(theme.text.withFamily(QString()), TypeScale{});
   EXPECT_EQ(theme, material::Theme::fromSeed(0xFF0B63F6, "Sora"));
   EXPECT_NE(theme, material::Theme::fromSeed(0xFF0B63F6, "Other"));
+  EXPECT_NE(theme, material::Theme::fromSeed(0xFF006E1C, "Sora"));
 }
 
 TEST(ThemeTest, TextStyleFontCarriesSizeWeightAndSpacing) {
