@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -83,7 +82,8 @@ TEST(FutureLifetime, TheApplicationsEndDestroysEveryRunStillWaiting) {
 }
 
 // Answers from a worker keep coming while the main thread ends the application: each run is
-// either resumed on the UI thread before the end or destroyed with the application.
+// either resumed on the UI thread before the end or destroyed with the application. The worker
+// settles the first half, and the second as the application ends.
 TEST(FutureLifetime, AWorkerSettlingWhileTheApplicationEnds) {
   constexpr int count = 200;
   auto app = makeApp();
@@ -91,16 +91,16 @@ TEST(FutureLifetime, AWorkerSettlingWhileTheApplicationEnds) {
   std::vector<WaitingRun> runs;
   runs.reserve(promises.size());
   for (auto& promise : promises) runs.push_back(start(promise.future()));
-  std::atomic<bool> go = false;
+  std::atomic<bool> ending = false;
   std::thread worker([&] {
-    while (!go) std::this_thread::yield();
-    for (int i = 0; i < count; ++i) {
-      promises[static_cast<std::size_t>(i)].resolve(i);
-      if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    for (int i = 0; i < count / 2; ++i) promises[static_cast<std::size_t>(i)].resolve(i);
+    while (!ending) std::this_thread::yield();
+    for (int i = count / 2; i < count; ++i) promises[static_cast<std::size_t>(i)].resolve(i);
   });
-  go = true;
-  QTest::qWait(2);
+  // Answers reach the UI thread before the end...
+  EXPECT_TRUE(QTest::qWaitFor([&] { return runs.front().resumedWith->has_value(); }, 10000));
+  // ...and the rest are on their way while it ends.
+  ending = true;
   app.reset();
   worker.join();
   for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -3,13 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
-
 namespace licenses {
 namespace {
 
@@ -177,8 +170,9 @@ TEST(DebianCopyrightTest, ReportsAMalformedParagraphInsteadOfGuessing) {
 // A notice far larger than any package's: 20,000 Files paragraphs sharing one licence, each
 // with its own file and holder, and 80,000 stand-alone texts that differ only at their end.
 // Read linearly it takes about a second; compared entry against entry it took over a minute.
-// The watchdog only keeps a regression from hanging the suite; the checks are on the result.
-TEST(DebianCopyrightTest, ReadsAHugeNoticeInOnePass) {
+// How fast it reads one is the licence benchmark's (bench/license_benchmark.cpp); a reader that
+// hangs meets CTest's timeout.
+TEST(DebianCopyrightTest, ReadsAHugeNoticeWhole) {
   constexpr int files = 20000;
   constexpr int texts = 80000;
   QString notice =
@@ -192,23 +186,7 @@ TEST(DebianCopyrightTest, ReadsAHugeNoticeInOnePass) {
     notice += QStringLiteral("License: L%1\n").arg(i) + common.repeated(3) +
               QStringLiteral(" Variant %1.\n\n").arg(i);
 
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  std::thread watchdog([&] {
-    std::unique_lock lock(mutex);
-    if (!finished.wait_for(lock, std::chrono::seconds(30), [&] { return done; })) {
-      std::fputs("DebianCopyright::parse did not finish a huge notice within 30 s\n", stderr);
-      std::abort();
-    }
-  });
   const DebianCopyright::Result result = DebianCopyright::parse(notice);
-  {
-    const std::lock_guard lock(mutex);
-    done = true;
-  }
-  finished.notify_one();
-  watchdog.join();
 
   ASSERT_THAT(str(result.problem), IsEmpty());
   ASSERT_THAT(result.licenses, SizeIs(texts + 1));
