@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QProcess>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,6 +36,25 @@ namespace {
 
 const DesktopSandbox* theSandbox = nullptr;
 
+// Waits until every request the presses made has been answered (or has ended) and every program
+// they started has ended: a second launch, or a fallback, would be on record then. Answers travel
+// as posted work, and QTest deletes an ended request ahead of it, so that holds only once it still
+// does after the work already posted has run.
+bool launchesSettle() {
+  const auto settled = [] {
+    return qApp->findChildren<QObject*>("url_launcher.pending_launch").isEmpty() &&
+           !theSandbox->programRunning();
+  };
+  for (;;) {
+    if (!QTest::qWaitFor(settled, 10000)) return false;
+    auto turned = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        qApp, [turned] { *turned = true; }, Qt::QueuedConnection);
+    if (!QTest::qWaitFor([turned] { return *turned; }, 10000)) return false;
+    if (settled()) return true;
+  }
+}
+
 class OpenWebEndToEndTest : public AppTest {
  protected:
   void SetUp() override { startApp(); }
@@ -47,7 +68,7 @@ class OpenWebEndToEndTest : public AppTest {
 TEST_F(OpenWebEndToEndTest, BrowserPressOpensThePlatformAddressOnce) {
   press();
   ASSERT_TRUE(QTest::qWaitFor([] { return !theSandbox->recorded().empty(); }, 10000));
-  QTest::qWait(300);  // a second, unwanted launch would show up here
+  ASSERT_TRUE(launchesSettle());
   EXPECT_EQ(theSandbox->recorded(), std::string(zelvar::platformUrl) + "\n");
   // No display, so no desktop to vouch for the launch: the address opens without a credential.
   EXPECT_EQ(theSandbox->launchEnvironment(), "XDG_ACTIVATION_TOKEN=\nDESKTOP_STARTUP_ID=\n");
@@ -57,7 +78,8 @@ TEST_F(OpenWebEndToEndTest, BrowserPressOpensThePlatformAddressOnce) {
 TEST_F(OpenWebEndToEndTest, NoHandlerPressOpensNothingAndTheAppCarriesOn) {
   press();
   press();
-  QTest::qWait(500);
+  ASSERT_FALSE(qApp->findChildren<QObject*>("url_launcher.pending_launch").isEmpty());
+  ASSERT_TRUE(launchesSettle());
   EXPECT_EQ(theSandbox->recorded(), "");
   // Still alive and answering input.
   testing_support::click(widget("aboutButton"));
@@ -69,11 +91,12 @@ TEST_F(OpenWebEndToEndTest, NoHandlerPressOpensNothingAndTheAppCarriesOn) {
 // from their twenty-byte pieces.
 class StartupMessages final : public QAbstractNativeEventFilter {
  public:
-  StartupMessages() {
-    auto* connection = static_cast<xcb_connection_t*>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
-    begin_ = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    more_ = atom(connection, "_NET_STARTUP_INFO");
+  StartupMessages()
+      : connection_(static_cast<xcb_connection_t*>(
+            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"))) {
+    begin_ = atom(connection_, "_NET_STARTUP_INFO_BEGIN");
+    more_ = atom(connection_, "_NET_STARTUP_INFO");
+    barrier_ = atom(connection_, "ZELVAR_TEST_BARRIER");
     qApp->installNativeEventFilter(this);
   }
   ~StartupMessages() override { qApp->removeNativeEventFilter(this); }
@@ -84,6 +107,10 @@ class StartupMessages final : public QAbstractNativeEventFilter {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if (type != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
     const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->type == barrier_) {
+      barrierSeen_ = true;
+      return true;
+    }
     if (client->type == begin_)
       partial_.clear();
     else if (client->type != more_)
@@ -93,6 +120,23 @@ class StartupMessages final : public QAbstractNativeEventFilter {
     partial_.append(bytes, end ? end - bytes : 20);
     if (end) messages.push_back(std::exchange(partial_, {}));
     return false;
+  }
+
+  // Sends a message of its own to the root window, on the connection the program's messages go
+  // out on, and waits for it: the server delivers them in order, so every message sent before
+  // has arrived.
+  bool barrier() {
+    barrierSeen_ = false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 8;
+    event.window = screen->root;
+    event.type = barrier_;
+    xcb_send_event(connection_, 0, screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection_);
+    return QTest::qWaitFor([this] { return barrierSeen_; }, 10000);
   }
 
   std::vector<std::string> messages;
@@ -107,8 +151,11 @@ class StartupMessages final : public QAbstractNativeEventFilter {
     return atom;
   }
 
+  xcb_connection_t* connection_;
   xcb_atom_t begin_ = 0;
   xcb_atom_t more_ = 0;
+  xcb_atom_t barrier_ = 0;
+  bool barrierSeen_ = false;
   std::string partial_;
 };
 
@@ -145,12 +192,15 @@ TEST_F(OpenWebOnX11Test, X11BrowserIsHandedAStartupIdWithTheClickTime) {
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" ")));
   const auto bound = std::chrono::milliseconds(desktop::launchFeedbackBound).count();
   ASSERT_TRUE(QTest::qWaitFor([&] { return startup.messages.size() > 1; }, static_cast<int>(bound) + 10000));
-  QTest::qWait(300);  // a second "remove:" would show up here
+  // Nothing of the launch is left to end, and whatever was sent before the barrier has arrived.
+  ASSERT_TRUE(launchesSettle());
+  const QObject* launches = qApp->findChild<QObject*>("desktop.x11_launches");
+  ASSERT_NE(launches, nullptr);
+  EXPECT_TRUE(launches->findChildren<QTimer*>().isEmpty());
+  ASSERT_TRUE(startup.barrier());
   EXPECT_THAT(startup.messages,
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" "),
                                      "remove: ID=\"" + id[1].str() + "\""));
-  EXPECT_TRUE(QTest::qWaitFor(
-      [] { return qApp->findChildren<QObject*>("url_launcher.pending_launch").isEmpty(); }, 10000));
 }
 
 }  // namespace

@@ -138,3 +138,15 @@ std::string DesktopSandbox::recorded() const { return read(path("recorded")).toS
 std::string DesktopSandbox::launchEnvironment() const { return read(path("environment")).toStdString(); }
 
 std::string DesktopSandbox::tripwire() const { return read(path("tripwire")).toStdString(); }
+
+bool DesktopSandbox::programRunning() const {
+  const QByteArray folder = root_.path().toUtf8();
+  const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& pid : processes) {
+    if (pid.isEmpty() || !pid.front().isDigit()) continue;
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    // One that ended meanwhile has no command line left to read.
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(folder)) return true;
+  }
+  return false;
+}

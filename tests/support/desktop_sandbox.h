@@ -33,6 +33,10 @@ class DesktopSandbox {
   std::string launchEnvironment() const;
   // The stand-ins that were called, with their arguments.
   std::string tripwire() const;
+  // Whether a program of the sandbox's (the fake browser, a stand-in) is still running: once a
+  // launch has been answered, its program has been started, and once none runs, each one has
+  // written its record.
+  bool programRunning() const;
 
  private:
   QString path(const QString& relative) const { return root_.filePath(relative); }
