@@ -331,13 +331,24 @@ class WaylandSessionTest(unittest.TestCase):
         self.session.run(["grim", "-g", "%d,%d %dx%d" % (rect["x"], rect["y"], rect["width"], rect["height"]), shot])
         x, y = brand_band_centre(shot, self.session)
         before = self.session.record().count("address=")
+        # What the window takes from the pointer, as its WAYLAND_DEBUG log has it (libwayland names
+        # objects interface@id, from 1.23 on interface#id).
+        def seen(pattern):
+            with open(self.session.path("zelvar.log"), encoding="utf-8", errors="replace") as f:
+                return len(re.findall(pattern, f.read()))
+        pointers = seen(r"wl_seat[@#]\d+\.get_pointer\(")
+        focus_asks = self.session.record().count("focus-asked")
         pointer = VirtualPointer(self.session)
         try:
-            time.sleep(0.5)  # the window has its wl_pointer for the new device
+            wait_for(lambda: seen(r"wl_seat[@#]\d+\.get_pointer\(") > pointers, 10,
+                     "the window's wl_pointer for the new device")
+            moves = seen(r"wl_pointer[@#]\d+\.(?:enter|motion)\(")
             pointer.move_to(rect["x"] + x, rect["y"] + y, 1280, 800)
-            time.sleep(0.3)
+            wait_for(lambda: seen(r"wl_pointer[@#]\d+\.(?:enter|motion)\(") > moves, 10, "the pointer over the button")
+            presses = seen(r"wl_pointer[@#]\d+\.button\(\d+, \d+, 272, 1\)")
             pointer.button(True)
-            time.sleep(0.15)  # as a hand clicks: the release comes apart from the press
+            # As a hand clicks: the release comes once the window has the press.
+            wait_for(lambda: seen(r"wl_pointer[@#]\d+\.button\(\d+, \d+, 272, 1\)") > presses, 10, "the press")
             pointer.button(False)
             wait_for(lambda: self.session.record().count("address=") > before, 10, "the browser")
         finally:
@@ -354,7 +365,7 @@ class WaylandSessionTest(unittest.TestCase):
         self.assertEqual(asked[-1], press, "asked with serial %s; the press was %s, the release %s"
                          % (asked[-1], press, release))
         wait_for(lambda: BROWSER_ID in self.session.windows(), 10, "the browser's window")
-        time.sleep(1.5)
+        wait_for(lambda: self.session.record().count("focus-asked") > focus_asks, 10, "the browser's focus request")
         self.assertEqual(self.session.focused(), [BROWSER_ID])
 
 
