@@ -2,8 +2,7 @@
 
 namespace zelvar::host {
 
-// Systems without a session bus (macOS, Windows): every start runs on its own, and on macOS the
-// system itself keeps one copy of a bundle running.
+// macOS: every start runs on its own, and the system itself keeps one copy of a bundle running.
 struct SingleInstance::Claim {};
 
 SingleInstance::SingleInstance() = default;
