@@ -32,7 +32,8 @@ class StartupPreload {
   // Call just before the application object is made, and once it is made. Fontconfig reads the
   // environment, so the worker loads it only while nothing changes that: from the first call on,
   // or from the second when the platform plug-in takes the desktop's startup id or activation
-  // token out of the environment as the application object is made.
+  // token out of the environment as the application object is made
+  // (platform/activation/startup_ids.h).
   void applicationStarting();
   void applicationStarted();
 
