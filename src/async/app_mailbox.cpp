@@ -40,11 +40,11 @@ class AppMailbox::Relay final : public QObject {
   ~Relay() override { mailbox->close(); }
 
   bool event(QEvent* e) override {
-    if (e->type() != WorkEvent::type()) return QObject::event(e);
-    // The lock the work was posted under, taken again before the work is read: it orders the
-    // poster's writes before this thread's reads where ThreadSanitizer can see it (Qt's own
-    // event-queue lock it cannot). Uncontended, it costs next to nothing.
+    // The lock the work was posted under, taken again before the event is read (its type too): it
+    // orders the poster's writes before this thread's reads where ThreadSanitizer can see it (Qt's
+    // own event-queue lock it cannot). Uncontended, it costs next to nothing.
     { const std::scoped_lock lock(mailbox->mutex_); }
+    if (e->type() != WorkEvent::type()) return QObject::event(e);
     static_cast<WorkEvent*>(e)->run();
     return true;
   }
