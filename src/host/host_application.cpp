@@ -20,6 +20,7 @@
 #include "platform/activation/window_activation.h"
 #include "platform/fonts/bundled_fonts.h"
 #include "platform/process/process_setup.h"
+#include "platform/process/thread_budget.h"
 #include "platform/startup/process_app_id.h"
 #include "platform/startup/startup_preload.h"
 #include "plugins/generated_plugin_registrant.h"
@@ -65,6 +66,16 @@ int runHostOnStack(int& argc, char** argv, const std::function<void(HostWindow&)
     return status;
   };
   desktop::endOwnStartup();
+  // Qt makes its accessibility bridge at the first accessible event (QLabel::setText,
+  // QAbstractButton::setText, QWidget::show, a focus change), long before the first frame, and
+  // the bridge waits on QtDBus's thread without limit. Where the task limit leaves room for none
+  // beside the display connection's own, no window would ever come: say so and end.
+  if (process::spareTasks() < 1) {
+    std::fprintf(stderr,
+                 "zelvar: cannot open a window: the system's task limit leaves no thread for Qt's "
+                 "display and accessibility connections (3 tasks needed)\n");
+    return end(PlatformStartGuard::noDisplayStatus);
+  }
   // The first start has the window and was asked to show it.
   if (instance.settle() == SingleInstance::Role::secondary) return end(0);
   QApplication::setApplicationName(QString::fromUtf8(zelvar::identity::appName));

@@ -8,7 +8,8 @@
 #   no-display  without a usable display: one line on stderr and status 1, not a crash
 #   hostile    a tight task limit, a small stack, an address-space limit, absurd scale
 #               settings, a stderr that is a dead pipe or closed: the window shows, and Ctrl+Q
-#               ends the program with status 0
+#               ends the program with status 0; with too few tasks for Qt's threads, one clear
+#               line and status 1
 #   single-instance
 #               a second start on the same bus shows the first window and ends with status 0;
 #               without a bus every start has its own window; Ctrl+Q and
@@ -245,6 +246,28 @@ case "$scenario" in
       fi
       mkdir -p "$group" && echo "$1" >"$group/pids.max" || return 1
     }
+    # Too few tasks for Qt's display connection and the bus thread its accessibility bridge
+    # waits on: one clear line and status 1, not a start that hangs without a window.
+    for limit in 1 2; do
+      name="a task limit of $limit"
+      if ! pids_group "$limit"; then
+        ok "$name: skipped, this machine allows no pids cgroup"
+        continue
+      fi
+      set +e
+      timeout 30 bash -c "echo \$\$ >$group/cgroup.procs; exec \"\$0\"" "$bin" >"$tmp/hostile.out" 2>"$tmp/hostile.err"
+      status=$?
+      set -e
+      if [ "$status" -ne 1 ]; then
+        bad "$name: status $status, want 1 (124: still running after 30 s): $(head -c 400 "$tmp/hostile.err" | tr '\n' ' ')"
+      elif ! grep -q "^zelvar: cannot open a window: the system's task limit" "$tmp/hostile.err"; then
+        bad "$name: no line saying why: $(head -c 400 "$tmp/hostile.err" | tr '\n' ' ')"
+      else
+        ok "$name: status 1, $(grep '^zelvar:' "$tmp/hostile.err")"
+      fi
+      rmdir "$group" 2>/dev/null
+      group=""
+    done
     # name|the start, its program last
     cases=(
       "a task limit of 3 (a bare Qt window's least)|pids 3"

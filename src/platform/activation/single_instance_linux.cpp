@@ -176,7 +176,7 @@ SingleInstance::SingleInstance() : claim_(std::make_shared<Claim>()) {
   }
   // QtDBus connects on a thread of its own and waits for it without limit: where it cannot
   // start one, this start keeps off the bus (Qt's accessibility bridge meets the same wall
-  // later, after the first frame).
+  // at the first widget; the host ends such a start).
   // Two: that one and the one the display connection reads events on.
   if (process::spareTasks() < 2) return;
   claim_->service = makeService();
