@@ -81,7 +81,22 @@ in_root() {
   ' in_root "$root" "$upper" "$merged" "$repo" "$release" "$archives" "$command"
 }
 
+# new_upper DIR: the changes of a new machine, which has only apt's proxy settings.
+new_upper() {
+  mkdir -p "$1/data"
+  if [ ${#apt_proxy[@]} -gt 0 ]; then
+    mkdir -p "$1/data/etc/apt/apt.conf.d"
+    printf '%s\n' "${apt_proxy[@]}" >"$1/data/etc/apt/apt.conf.d/80proxy"
+  fi
+}
+
 installed_version='dpkg-query -W -f "\${Version}" zelvar'
+# What a user types (docs/releasing.md), with the published address replaced by the folder.
+add_repository='
+  install -D -m 0644 /release/zelvar-archive-keyring.gpg /etc/apt/keyrings/zelvar-archive-keyring.gpg
+  sed -e "s/^Suites: .*/Suites: $(. /etc/os-release && echo "$VERSION_CODENAME")/" \
+    -e "s|^URIs: .*|URIs: file:/srv/zelvar-apt|" /release/zelvar.sources >/etc/apt/sources.list.d/zelvar.sources
+'
 
 for suite in "$@"; do
   case "$suite" in bookworm) tag=deb12 ;; trixie) tag=deb13 ;; *) fail "unknown suite $suite" ;; esac
@@ -90,17 +105,10 @@ for suite in "$@"; do
   upper=$tmp/$suite-upper repo=$tmp/$suite-repo
   rm -rf "$upper" "$repo"
   cp -r "$release/apt" "$repo"
-  if [ ${#apt_proxy[@]} -gt 0 ]; then
-    mkdir -p "$upper/data/etc/apt/apt.conf.d"
-    printf '%s\n' "${apt_proxy[@]}" >"$upper/data/etc/apt/apt.conf.d/80proxy"
-  fi
+  new_upper "$upper"
 
-  # What a user types (docs/releasing.md), with the published address replaced by the folder.
   log=$tmp/$suite-install.log
-  in_root "$root" "$upper" "$repo" '
-    install -D -m 0644 /release/zelvar-archive-keyring.gpg /etc/apt/keyrings/zelvar-archive-keyring.gpg
-    sed -e "s/^Suites: .*/Suites: $(. /etc/os-release && echo "$VERSION_CODENAME")/" \
-      -e "s|^URIs: .*|URIs: file:/srv/zelvar-apt|" /release/zelvar.sources >/etc/apt/sources.list.d/zelvar.sources
+  in_root "$root" "$upper" "$repo" "$add_repository"'
     apt-get update -q
     apt-get install -y -q zelvar
     test -x /usr/bin/zelvar
@@ -127,8 +135,9 @@ for suite in "$@"; do
   [ "$got" = "$next" ] || fail "$suite: apt-get upgrade left $got, expected $next"
   ok "$suite: apt-get upgrade installs $got once it is published"
 
-  # A repository signed by another key, and one whose signed Release was altered: apt-get update
-  # fails on it, and what it offers is not taken.
+  # A repository signed by another key, and one whose signed Release was altered, offering a
+  # still higher version. Where apt knows the repository it warns and keeps the lists it has, so
+  # the version is not offered; on a machine that never read it, apt-get update fails.
   third=$major.$minor.$((patch + 2))+$tag
   sed -i "s/^Version: .*/Version: $third/" "$tmp/pkg/DEBIAN/control"
   dpkg-deb --root-owner-group -b "$tmp/pkg" "$tmp/zelvar_${third}_amd64.deb" >/dev/null
@@ -149,15 +158,23 @@ for suite in "$@"; do
       rm "$bad/dists/$suite/Release" "$bad/dists/$suite/Release.gpg"
     fi
     log=$tmp/$suite-refused.log
-    if in_root "$root" "$upper" "$bad" 'apt-get update -q' >"$log" 2>&1; then
-      cat "$log" >&2
-      fail "$suite: apt-get update accepted the repository signed with $case"
-    fi
-    grep -qE 'NO_PUBKEY|BADSIG|not signed|signature' "$log" || { cat "$log" >&2; fail "$suite: no signature error for $case"; }
-    in_root "$root" "$upper" "$bad" 'apt-get upgrade -y -q >/dev/null 2>&1 || true; '"$installed_version"' >/installed-version' >/dev/null 2>&1
+    in_root "$root" "$upper" "$bad" '
+      apt-get update -q || true
+      apt-get upgrade -y -q
+      '"$installed_version"' >/installed-version' >"$log" 2>&1 || { cat "$log" >&2; fail "$suite: apt-get upgrade with $case"; }
+    sign_error=$(grep -oE 'NO_PUBKEY|BADSIG|invalid signature|not signed' "$log" | head -n 1)
+    [ -n "$sign_error" ] || { cat "$log" >&2; fail "$suite: apt-get update reported nothing of the signature made with $case"; }
     got=$(cat "$upper/data/installed-version")
     [ "$got" = "$next" ] || fail "$suite: $got installed from the repository signed with $case"
-    ok "$suite: apt refuses the repository signed with $case ($(grep -oE 'NO_PUBKEY|BADSIG|not signed' "$log" | head -n 1))"
+    # A machine that never read the repository: the update fails outright.
+    fresh=$tmp/$suite-fresh
+    rm -rf "$fresh"
+    new_upper "$fresh"
+    if in_root "$root" "$fresh" "$bad" "$add_repository apt-get update -q" >"$log" 2>&1; then
+      cat "$log" >&2
+      fail "$suite: apt-get update on a machine new to the repository accepted $case"
+    fi
+    ok "$suite: apt refuses the repository signed with $case ($sign_error; kept $got, and a new machine's update fails)"
   done
   printf '     %s took %d s\n' "$suite" $((SECONDS - t0))
 done
