@@ -25,17 +25,20 @@ def sha256(path):
 
 
 def installer(spec, url):
-    kind, scope, path, product_code, upgrade_code = spec.split(",")
+    kind, scope, path, product_code, upgrade_code, *custom = spec.split(",")
     if kind not in SWITCHES or scope not in ("machine", "user") or not product_code:
-        raise SystemExit(f"winget_manifest: bad installer '{spec}' (kind,scope,file,product code,upgrade code)")
+        raise SystemExit(f"winget_manifest: bad installer '{spec}' (kind,scope,file,product code,upgrade code[,switches])")
     path = pathlib.Path(path)
+    switches = dict(SWITCHES[kind])
+    if custom and custom[0]:
+        switches["Custom"] = custom[0]
     entry = {
         "Architecture": "x64",
         "InstallerType": kind,
         "Scope": scope,
         "InstallerUrl": f"{url}/{path.name}",
         "InstallerSha256": sha256(path),
-        "InstallerSwitches": SWITCHES[kind],
+        "InstallerSwitches": switches,
         "UpgradeBehavior": "install",
         "ProductCode": product_code,
     }
@@ -58,7 +61,7 @@ def main():
     parser.add_argument("--date", required=True, help="the release date, YYYY-MM-DD")
     parser.add_argument("--out", required=True, type=pathlib.Path)
     parser.add_argument("--installer", action="append", required=True,
-                        help="kind,scope,file,product code,upgrade code")
+                        help="kind,scope,file,product code,upgrade code[,switches the scope adds]")
     args = parser.parse_args()
 
     args.out.mkdir(parents=True, exist_ok=True)
