@@ -162,7 +162,7 @@ for suite in "$@"; do
       apt-get update -q || true
       apt-get upgrade -y -q
       '"$installed_version"' >/installed-version' >"$log" 2>&1 || { cat "$log" >&2; fail "$suite: apt-get upgrade with $case"; }
-    sign_error=$(grep -oE 'NO_PUBKEY|BADSIG|invalid signature|not signed' "$log" | head -n 1)
+    sign_error=$(grep -oE 'NO_PUBKEY|BADSIG|Missing key|[Bb]ad signature|verification failed|not signed' "$log" | head -n 1 || true)
     [ -n "$sign_error" ] || { cat "$log" >&2; fail "$suite: apt-get update reported nothing of the signature made with $case"; }
     got=$(cat "$upper/data/installed-version")
     [ "$got" = "$next" ] || fail "$suite: $got installed from the repository signed with $case"
