@@ -62,7 +62,8 @@ pristine_root() {
 # changes stay in UPPER, with REPO at /srv/zelvar-apt and the release at /release (read only),
 # apt's downloads cached outside the root. Its mounts and processes end with it.
 in_root() {
-  local root=$1 upper=$2 repo=$3 command=$4 merged=$tmp/merged archives=$cache/apt-archives-$(basename "$1")
+  local root=$1 upper=$2 repo=$3 command=$4 merged=$tmp/merged archives
+  archives=$cache/apt-archives-$(basename "$1")
   mkdir -p "$upper/data" "$upper/work" "$merged" "$archives/partial"
   unshare --mount --pid --fork --kill-child --propagation private -- /bin/bash -euc '
     root=$1 upper=$2 merged=$3 repo=$4 release=$5 archives=$6
