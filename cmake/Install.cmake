@@ -19,6 +19,11 @@ set(ZELVAR_SCREENSHOT_URL "https://zelvar.uz/desktop/screenshot.png")
 # Qt's xcb sets WM_CLASS to (executable name, application name): "zelvar", "Zelvar".
 set(ZELVAR_WM_CLASS "Zelvar")
 set(ZELVAR_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/${ZELVAR_EXECUTABLE}")
+# The Debian package's version: the release's, and for a release the Debian release it is built
+# for (scripts/release sets "+deb12", "+deb13"), so that the packages of one version for both can
+# lie in one folder and one apt repository.
+set(ZELVAR_DEBIAN_VERSION_SUFFIX "" CACHE STRING "Appended to the version of the Debian package")
+set(ZELVAR_DEBIAN_VERSION "${PROJECT_VERSION}${ZELVAR_DEBIAN_VERSION_SUFFIX}")
 
 set(_pkg_src "${PROJECT_SOURCE_DIR}/packaging")
 set(_pkg_bin "${PROJECT_BINARY_DIR}/packaging")
