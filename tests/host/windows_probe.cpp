@@ -30,7 +30,8 @@ std::string utf8(const std::wstring& text) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
                                        nullptr, nullptr);
   std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                      nullptr);
   return out;
 }
 
@@ -52,8 +53,10 @@ int manifest(const wchar_t* exe) {
   }
   ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION level{};
   SIZE_T written = 0;
-  if (QueryActCtxW(0, context, nullptr, RunlevelInformationInActivationContext, &level, sizeof(level), &written)) {
-    static const char* const names[] = {"unspecified", "asInvoker", "highestAvailable", "requireAdministrator"};
+  if (QueryActCtxW(0, context, nullptr, RunlevelInformationInActivationContext, &level, sizeof(level),
+                   &written)) {
+    static const char* const names[] = {"unspecified", "asInvoker", "highestAvailable",
+                                        "requireAdministrator"};
     const auto index = static_cast<unsigned>(level.RunLevel);
     say(std::string("runlevel=") + (index < 4 ? names[index] : "?"));
     say("uiaccess=" + std::to_string(level.UiAccess));
@@ -61,8 +64,8 @@ int manifest(const wchar_t* exe) {
   // The element's size differs between system versions (a tested-version field came later):
   // taken from what the call writes.
   std::vector<unsigned char> compat(4096);
-  if (QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, compat.data(), compat.size(),
-                   &written) &&
+  if (QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, compat.data(),
+                   compat.size(), &written) &&
       written >= sizeof(DWORD)) {
     DWORD count = 0;
     std::memcpy(&count, compat.data(), sizeof(count));
@@ -93,8 +96,10 @@ int manifest(const wchar_t* exe) {
   }
   ReleaseActCtx(context);
 
-  const HMODULE module = LoadLibraryExW(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  const HRSRC found = module ? FindResourceW(module, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST) : nullptr;
+  const HMODULE module =
+      LoadLibraryExW(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  const HRSRC found =
+      module ? FindResourceW(module, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST) : nullptr;
   const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
   if (!loaded) {
     say("error=no manifest resource");
@@ -115,11 +120,13 @@ int version(const wchar_t* exe) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   if (VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
-    say("fixed=" + std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) +
-        "." + std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS)));
+    say("fixed=" + std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+        std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+        std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+        std::to_string(LOWORD(fixed->dwFileVersionLS)));
   }
-  for (const wchar_t* key : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
-                             L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+  for (const wchar_t* key : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
+                             L"LegalCopyright", L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
     wchar_t* value = nullptr;
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + key;
     if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && value)
@@ -168,10 +175,11 @@ int squat(const std::wstring& appId, bool owned) {
   const std::wstring user = currentUserSid();
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (owned)
-    ConvertStringSecurityDescriptorToSecurityDescriptorW((L"O:" + user + L"D:P(A;;GA;;;" + user + L")").c_str(),
-                                                         SDDL_REVISION_1, &descriptor, nullptr);
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        (L"O:" + user + L"D:P(A;;GA;;;" + user + L")").c_str(), SDDL_REVISION_1, &descriptor, nullptr);
   SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
-  const HANDLE mutex = CreateMutexW(&attributes, FALSE, (L"Local\\" + appId + L".SingleInstance." + user).c_str());
+  const HANDLE mutex =
+      CreateMutexW(&attributes, FALSE, (L"Local\\" + appId + L".SingleInstance." + user).c_str());
   if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) {
     say("error=the name is taken");
     return 1;
@@ -182,8 +190,8 @@ int squat(const std::wstring& appId, bool owned) {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = className.c_str();
   RegisterClassW(&windowClass);
-  if (!CreateWindowExW(0, className.c_str(), nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
-                       nullptr)) {
+  if (!CreateWindowExW(0, className.c_str(), nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                       windowClass.hInstance, nullptr)) {
     say("error=no window");
     return 1;
   }
@@ -197,8 +205,9 @@ int holdFocus() {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"windows_probe.focus";
   RegisterClassW(&windowClass);
-  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                      0, 0, 1280, 1024, nullptr, nullptr, windowClass.hInstance, nullptr);
+  const HWND window =
+      CreateWindowExW(0, windowClass.lpszClassName, L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                      0, 1280, 1024, nullptr, nullptr, windowClass.hInstance, nullptr);
   if (!window) return 1;
   SetForegroundWindow(window);
   SetFocus(window);
@@ -245,12 +254,14 @@ int windows(const std::wstring& image, bool minimize) {
         const auto& wanted = reinterpret_cast<Query*>(data)->image;
         DWORD processId = 0;
         GetWindowThreadProcessId(window, &processId);
-        if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) || _wcsicmp(imageOf(processId).c_str(), wanted.c_str()))
+        if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) ||
+            _wcsicmp(imageOf(processId).c_str(), wanted.c_str()))
           return TRUE;
         if (reinterpret_cast<Query*>(data)->minimize) ShowWindow(window, SW_MINIMIZE);
         wchar_t title[256] = {};
         InternalGetWindowText(window, title, 256);  // sends nothing to a busy window
-        say("window=" + std::to_string(processId) + " " + utf8(title) + (IsIconic(window) ? " minimized" : " normal"));
+        say("window=" + std::to_string(processId) + " " + utf8(title) +
+            (IsIconic(window) ? " minimized" : " normal"));
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&query));
@@ -288,7 +299,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"minimize" && argc == 3) return windows(argv[2], true);
   if (command == L"foreground") return foreground();
   if (command == L"record" && argc == 4) return record(argv[2], argv[3]);
-  std::fputs("usage: windows_probe manifest|version EXE | squat APPID plain|owned | hold-focus | windows|minimize IMAGE | foreground | record FILE ARG\n",
-             stderr);
+  std::fputs(
+      "usage: windows_probe manifest|version EXE | squat APPID plain|owned | hold-focus | windows|minimize "
+      "IMAGE | foreground | record FILE ARG\n",
+      stderr);
   return 2;
 }

@@ -100,8 +100,8 @@ std::optional<FileId> executableOf(HANDLE process) {
   if (!QueryFullProcessImageNameW(process, 0, path.data(), &length)) return std::nullopt;
   path.resize(length);
   const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   BY_HANDLE_FILE_INFORMATION info{};
   if (!file || !GetFileInformationByHandle(file.value, &info)) return std::nullopt;
   return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
@@ -179,9 +179,8 @@ struct SingleInstance::Claim {
       report(L"cannot describe the single instance's access; this start opens a window of its own");
       return;
     }
-    SECURITY_ATTRIBUTES attributes{.nLength = sizeof(SECURITY_ATTRIBUTES),
-                                   .lpSecurityDescriptor = descriptor,
-                                   .bInheritHandle = FALSE};
+    SECURITY_ATTRIBUTES attributes{
+        .nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = descriptor, .bInheritHandle = FALSE};
     mutex = CreateMutexW(&attributes, FALSE, (L"Local\\" + name(".SingleInstance.") + user).c_str());
     const DWORD error = GetLastError();
     LocalFree(descriptor);
@@ -193,7 +192,9 @@ struct SingleInstance::Claim {
     }
     first = error != ERROR_ALREADY_EXISTS;
     if (!first && !ownedByCurrentUser(mutex)) {
-      report(L"the single instance's name is held by another user or program; this start opens a window of its own");
+      report(
+          L"the single instance's name is held by another user or program; this start opens a window of its "
+          L"own");
       release();
     }
   }
@@ -225,7 +226,8 @@ struct SingleInstance::Claim {
         // right, and no other process gets it.
         AllowSetForegroundWindow(processId);
         DWORD_PTR answer = 0;
-        if (SendMessageTimeoutW(candidate, activateMessage(), 0, 0, SMTO_ABORTIFHUNG, answerWaitMs, &answer) &&
+        if (SendMessageTimeoutW(candidate, activateMessage(), 0, 0, SMTO_ABORTIFHUNG, answerWaitMs,
+                                &answer) &&
             answer == 1)
           return Role::secondary;
         report(L"the running start (process " + std::to_wstring(processId) + L") did not answer");
@@ -275,14 +277,13 @@ SingleInstance::Role SingleInstance::settle() {
     }
   }
   const HINSTANCE module = GetModuleHandleW(nullptr);
-  const WNDCLASSW windowClass{.lpfnWndProc = &Claim::windowProc,
-                              .hInstance = module,
-                              .lpszClassName = claim_->windowClass.c_str()};
+  const WNDCLASSW windowClass{
+      .lpfnWndProc = &Claim::windowProc, .hInstance = module, .lpszClassName = claim_->windowClass.c_str()};
   RegisterClassW(&windowClass);
   // A message-only window: never shown, found by its class. Made on this (the UI) thread, so
   // Qt's event loop delivers its messages.
-  claim_->window = CreateWindowExW(0, claim_->windowClass.c_str(), nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   module, this);
+  claim_->window = CreateWindowExW(0, claim_->windowClass.c_str(), nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                   nullptr, module, this);
   if (claim_->window) return Role::primary;
   // Holding the name with no window to find would make every later start wait out the bound.
   report(L"cannot make the single instance's window (error " + std::to_wstring(GetLastError()) +

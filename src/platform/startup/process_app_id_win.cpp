@@ -14,7 +14,8 @@ void declareProcessAppId(const QString& id) {
   const HRESULT result = SetCurrentProcessExplicitAppUserModelID(text.c_str());
   if (FAILED(result)) {
     // The taskbar then groups the window by the executable's path instead.
-    std::fprintf(stderr, "zelvar: cannot set the AppUserModelID (0x%08lx)\n", static_cast<unsigned long>(result));
+    std::fprintf(stderr, "zelvar: cannot set the AppUserModelID (0x%08lx)\n",
+                 static_cast<unsigned long>(result));
     std::fflush(stderr);
   }
 }

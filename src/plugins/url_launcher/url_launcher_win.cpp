@@ -68,8 +68,8 @@ async::Future<bool> UrlLauncherWindows::launch(const QString& url, LaunchMode) {
           return LaunchOutcome{.opened = false};
         return LaunchOutcome{.opened = false,
                              .failure = std::make_exception_ptr(std::runtime_error(
-                                 "Could not open \"" + text.toStdString() + "\": ShellExecuteEx failed with error " +
-                                 std::to_string(error)))};
+                                 "Could not open \"" + text.toStdString() +
+                                 "\": ShellExecuteEx failed with error " + std::to_string(error)))};
       });
     } catch (...) {  // no thread to be had
       request->settle(false, std::current_exception());

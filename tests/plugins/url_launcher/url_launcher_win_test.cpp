@@ -24,7 +24,8 @@ const wchar_t* const handlerKey = L"Software\\Classes\\https\\shell\\open\\comma
 std::optional<std::wstring> readHandler() {
   wchar_t value[2048];
   DWORD size = sizeof(value);
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, handlerKey, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, handlerKey, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) !=
+      ERROR_SUCCESS)
     return std::nullopt;
   return std::wstring(value);
 }
@@ -41,7 +42,8 @@ class UrlLauncherWindowsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     saved = readHandler();
-    const QString probe = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/windows_probe.exe");
+    const QString probe =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/windows_probe.exe");
     ASSERT_TRUE(QFile::exists(probe)) << probe.toStdString();
     ASSERT_TRUE(writeHandler(L"\"" + probe.toStdWString() + L"\" record \"" +
                              QDir::toNativeSeparators(opened).toStdWString() + L"\" \"%1\""));
@@ -60,7 +62,8 @@ TEST_F(UrlLauncherWindowsTest, HandsTheAddressToTheSchemesHandlerThroughTheShell
   const QString url = "https://zelvar.uz/kurslar?til=uz&q=o%27qituvchi";
   const auto can = awaitAnswer(launcher.canLaunch(url));
   EXPECT_EQ(can.value, true) << can.error.value_or("");
-  const auto answer = awaitAnswer(launcher.launch(url, LaunchMode::externalApplication), std::chrono::seconds(60));
+  const auto answer =
+      awaitAnswer(launcher.launch(url, LaunchMode::externalApplication), std::chrono::seconds(60));
   EXPECT_EQ(answer.value, true) << answer.error.value_or("");
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened); }, 60000)) << "the handler never ran";
   QFile file(opened);
