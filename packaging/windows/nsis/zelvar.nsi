@@ -79,9 +79,10 @@ Var OldDir
       FileClose $R9
       ${Break}
     ${EndIf}
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${NAME} is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY +3
-    SetErrorLevel ${EXIT_RUNNING}
-    Quit
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${NAME} is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY`
+      SetErrorLevel ${EXIT_RUNNING}
+      Quit
+    ${EndIf}
   ${Loop}
 !macroend
 
@@ -195,19 +196,41 @@ Function un.onInit
   ; uninstaller has ended, its file can go, and with it the folder.
   ${GetParameters} $R0
   ClearErrors
-  ${GetOptions} $R0 "/CleanUp" $R1
+  ${GetOptions} $R0 "/CleanUp=" $R1
   ${IfNot} ${Errors}
+    ${GetOptions} $R0 "/Started=" $R2
+    ; The folder comes by the environment: cmd, which started this copy, would have read
+    ; characters of it (& ^ %) as its own.
+    ReadEnvStr $INSTDIR ZELVAR_CLEANUP_DIR
+    ; Wait for the uninstaller's end, however long its last page stays open; a process that
+    ; started at another time has only taken its id over, and the uninstaller has ended.
+    System::Call 'kernel32::OpenProcess(i 0x101000, i 0, i R1) p.R3'
+    ${If} $R3 P<> 0
+      System::Call 'kernel32::GetProcessTimes(p R3, *l .R4, *l, *l, *l)'
+      ${If} $R4 == $R2
+        System::Call 'kernel32::WaitForSingleObject(p R3, i -1)'
+      ${EndIf}
+      System::Call 'kernel32::CloseHandle(p R3)'
+    ${EndIf}
+    ; A virus scanner may still hold the file a moment.
     StrCpy $R2 0
     ${Do}
       Delete "$INSTDIR\Uninstall.exe"
       ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
-      ${OrIf} $R2 >= 600
+      ${OrIf} $R2 >= 100
         ${Break}
       ${EndIf}
       IntOp $R2 $R2 + 1
       Sleep 100
     ${Loop}
     RMDir "$INSTDIR"
+    ; Started without cmd, nothing deletes this copy after it: Windows does at the next start,
+    ; where it lets the user (an administrator) ask for it.
+    ClearErrors
+    ${GetOptions} $R0 "/Alone" $R1
+    ${IfNot} ${Errors}
+      Delete /REBOOTOK "$EXEPATH"
+    ${EndIf}
     Quit
   ${EndIf}
   !insertmacro MULTIUSER_UNINIT
@@ -220,11 +243,34 @@ Section "Uninstall"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   DeleteRegKey /ifempty SHCTX "Software\${NAME}"
   ; Run in place (the programs list passes _?=, so the exit code is this run's), the
-  ; uninstaller cannot delete its own file: a copy of it does, once this one has ended.
+  ; uninstaller cannot delete its own file: a copy of it in the temporary folder does, once
+  ; this one has ended. cmd starts the copy, waits for its end and deletes it, so that nothing
+  ; stays there either.
   ${If} "$EXEPATH" == "$INSTDIR\Uninstall.exe"
     GetTempFileName $R0
+    Delete "$R0"
+    StrCpy $R0 "$R0.exe"
     CopyFiles /SILENT "$EXEPATH" "$R0"
-    Exec '"$R0" /S /CleanUp _?=$INSTDIR'
+    System::Call 'kernel32::GetCurrentProcessId() i.R1'
+    System::Call 'kernel32::GetProcessTimes(p -1, *l .R2, *l, *l, *l)'
+    System::Call 'kernel32::SetEnvironmentVariable(t "ZELVAR_CLEANUP_DIR", t "$INSTDIR")'
+    System::Call 'kernel32::SetEnvironmentVariable(t "ZELVAR_CLEANUP_COPY", t "$R0")'
+    ; _?= keeps the copy from copying itself once more; its folder comes by the environment.
+    StrCpy $R3 '/S /CleanUp=$R1 /Started=$R2 _?=$WINDIR'
+    ; Started from the folder, cmd and the copy would hold it as their working one.
+    SetOutPath "$TEMP"
+    ; Where the administrator has turned cmd off, the copy stays in the temporary folder.
+    ClearErrors
+    ReadRegDWORD $R4 HKCU "Software\Policies\Microsoft\Windows\System" "DisableCMD"
+    ${If} ${Errors}
+    ${OrIf} $R4 = 0
+      ClearErrors
+      ExecShell "" "$SYSDIR\cmd.exe" '/d /v:off /c start "" /wait "%ZELVAR_CLEANUP_COPY%" $R3 & del /f /q "%ZELVAR_CLEANUP_COPY%"' SW_HIDE
+      ${IfNot} ${Errors}
+        Return
+      ${EndIf}
+    ${EndIf}
+    Exec '"$R0" /Alone $R3'
   ${Else}
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
