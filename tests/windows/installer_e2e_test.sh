@@ -124,6 +124,8 @@ machine_menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
 user_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 arp='Software\Microsoft\Windows\CurrentVersion\Uninstall'
 win() { winepath -w "$1" 2>/dev/null; }
+temp_dir=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null </dev/null | tr -d '\r')" 2>/dev/null)
+[ -d "$temp_dir" ] || fail "no temporary folder at \"$temp_dir\""
 # wine_code CMDLINE: the exit code of a Windows command line run as written (unquoted _?=
 # included, as the programs list runs it), modulo 256 as Unix has it. From a batch file: Wine
 # would escape the quotes of cmd's arguments.
@@ -145,13 +147,15 @@ zelvar_entries() {
       awk '/^HKEY/ {key = $0} /DisplayName +REG_SZ +Zelvar$/ {print key}'
   done
 }
-# nothing_left WHAT: no folder, Start-menu entry, programs-list entry or key of Zelvar.
+# nothing_left WHAT: no folder, Start-menu entry, programs-list entry or key of Zelvar, and no
+# program (an uninstaller's copy) in the temporary folder.
 nothing_left() {
   local left=""
   for f in "$machine_dir" "$local_dir" "$drive/Zelvar2" "$user_dir/Zelvar here"; do
     [ ! -e "$f" ] || left+=" $f: $(cd "$f" && find . | tr '\n' ' ')"
   done
   left+=$(find "$drive" -iname 'zelvar*.lnk' -printf ' %p' -o -iname 'uninstall*.lnk' -printf ' %p')
+  left+=$(find "$temp_dir" -iname '*.exe' -printf ' %p')
   left+=$(zelvar_entries | sed 's/^/ /')
   for key in 'HKLM\Software\Zelvar' 'HKCU\Software\Zelvar'; do
     ! wine reg query "$key" >/dev/null 2>&1 || left+=" $key"
