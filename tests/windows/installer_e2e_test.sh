@@ -150,7 +150,7 @@ zelvar_entries() {
 # nothing_left WHAT: no folder, Start-menu entry, programs-list entry or key of Zelvar, and no
 # program (an uninstaller's copy) in the temporary folder.
 nothing_left() {
-  local left=""
+  local left="" key
   for f in "$machine_dir" "$local_dir" "$drive/Zelvar2" "$user_dir/Zelvar here"; do
     [ ! -e "$f" ] || left+=" $f: $(cd "$f" && find . | tr '\n' ' ')"
   done
