@@ -309,8 +309,12 @@ asking=$!
 box() { xdotool search --onlyvisible --name '^Zelvar Uninstall$' 2>/dev/null | head -n 1; }
 has_box() { [ -n "$(box)" ]; }
 until_ok 30 has_box || fail "the interactive uninstall did not ask to close Zelvar"
-import -window "$(box)" "$out/uninstall-while-running.png"
-reads "$(ocr "$out/uninstall-while-running.png")" "Zelvar is running" || fail "the uninstaller asked: $(ocr "$out/uninstall-while-running.png")"
+# The box is mapped before its text is drawn: shoot it until it reads, or for 10 s.
+asks_to_close() {
+  import -window "$(box)" "$out/uninstall-while-running.png" 2>/dev/null &&
+    reads "$(ocr "$out/uninstall-while-running.png")" "Zelvar is running"
+}
+until_ok 10 asks_to_close || fail "the uninstaller asked: $(ocr "$out/uninstall-while-running.png")"
 xdotool windowfocus --sync "$(box)" 2>/dev/null || true
 xdotool key Escape
 wait "$asking"
