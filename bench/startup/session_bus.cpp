@@ -2,11 +2,13 @@
 
 namespace bench {
 
-SessionBus::SessionBus()
+SessionBus::SessionBus(const std::vector<std::string>& asUser)
     : daemon_(
-          [](int fd) {
-            return std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                            "--print-address=" + std::to_string(fd)};
+          [&asUser](int fd) {
+            std::vector<std::string> args = asUser;
+            args.insert(args.end(), {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                     "--print-address=" + std::to_string(fd)});
+            return args;
           },
           "an address") {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "line_daemon.h"
 
@@ -11,7 +12,8 @@ namespace bench {
 // DBUS_SESSION_BUS_ADDRESS, so their start-up talks to a bus no other session shares.
 class SessionBus {
  public:
-  SessionBus();
+  // `asUser` is a command prefix that runs the bus as the session's user, if not this one.
+  explicit SessionBus(const std::vector<std::string>& asUser = {});
   SessionBus(const SessionBus&) = delete;
   SessionBus& operator=(const SessionBus&) = delete;
 
