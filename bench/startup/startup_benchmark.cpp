@@ -183,8 +183,10 @@ StartSample startOnX(const Program& program, const std::string& path, const std:
   const bench::ScreenTimeline seen = probe.follow(child.pid(), contentQuiet, startTimeout);
   if (seen.finalContentNs == 0) throw std::runtime_error(program.path + " showed no content in time");
   if (!settings.shotsDir.empty()) {
-    const auto shot = std::filesystem::path(settings.shotsDir) /
-                      (std::filesystem::path(program.path).filename().string() + ".ppm");
+    // Under Wine the program is wine's argument.
+    const std::string& file = args.empty() ? path : args.back();
+    const auto shot =
+        std::filesystem::path(settings.shotsDir) / (std::filesystem::path(file).filename().string() + ".ppm");
     if (!bench::writePpm(seen, shot.string())) throw std::runtime_error("cannot write " + shot.string());
   }
   const auto ms = [&](std::int64_t ns) {
@@ -416,7 +418,7 @@ Outcome runX11(const Settings& settings, const Program& bare, const Program& shi
       "   application object, the window and the program's main; root built: the shell and the home\n"
       "   card; first paint: the window's first paint event; frame reported: after that round of\n"
       "   painting; on screen: the final content read back from the server)\n");
-  Outcome outcome = outcomeOf("X11 (Xvfb)", "X server read-back", samples);
+  Outcome outcome = outcomeOf("X11 (Xvfb)", "X server read-back (XDamage)", samples);
 
   std::printf("  Idle cost over %d s with nothing happening, from %lld s after the milestone:\n", settings.idleSeconds,
               static_cast<long long>(settleTime.count()));
@@ -485,14 +487,16 @@ Outcome runWayland(bench::WaylandCompositor::Kind kind, const Settings& settings
       "  (connected: the registry asked for; toplevel: a surface given the role; configured: the compositor's\n"
       "   first configure sent; 1st buffer: its first commit with a buffer; final commit: that of the final\n"
       "   content; on screen: the first frame callback done after it)\n\n");
-  return outcomeOf("Wayland, " + name, "frame done of the final commit", samples);
+  return outcomeOf("Wayland, " + name, "frame done after final commit", samples);
 }
 
 Outcome runWine(const Settings& settings) {
   const std::string dir = settings.windowsBuild;
   const Program bare{"bare Qt (Windows)", "/usr/bin/wine", {dir + "/bare-qt-window.exe"}, {}};
   const Program shipped{"Zelvar (Windows)", "/usr/bin/wine", {dir + "/zelvar.exe"}, {}};
-  const std::string version = firstLineOf("wine --version");
+  // "wine-8.0 (Debian 8.0~repack-4)" -> "Wine 8.0"
+  std::string version = firstLineOf("wine --version");
+  version = "Wine " + version.substr(version.find('-') + 1, version.find(' ') - version.find('-') - 1);
   bench::XvfbServer xvfb;
   bench::ScreenProbe probe(xvfb.display());
   const bench::WinePrefix prefix(xvfb.display(), settings.winePath);
@@ -501,15 +505,13 @@ Outcome runWine(const Settings& settings) {
       "and services running; seen from outside, as on X11, with XDamage and read-backs of the window\n",
       version.c_str(), xvfb.display().c_str());
   const std::vector<const Program*> programs{&bare, &shipped};
-  Settings noShots = settings;
-  noShots.shotsDir.clear();
   const auto samples = measure(
       programs,
-      [&](const Program& p) { return startOnX(p, p.path, p.args, probe, prefix.environment(), noShots); },
+      [&](const Program& p) { return startOnX(p, p.path, p.args, probe, prefix.environment(), settings); },
       settings);
   printStarts(programs, samples, "mapped", "1st non-", "frames");
   std::printf("  (as on X11; VmRSS: the Wine process's, Wine's own libraries included)\n\n");
-  return outcomeOf("Windows (" + version + ")", "X server read-back", samples);
+  return outcomeOf("Windows, " + version, "X server read-back (XDamage)", samples);
 }
 
 Settings parse(int argc, char** argv) {
@@ -626,7 +628,7 @@ int run(int argc, char** argv) {
   std::printf("Final content on screen, from process creation (medians of %d interleaved runs each; the ratio\n"
               "Zelvar / bare Qt with its bootstrap 95 %% interval; targets: ratio <= 1.00, VmRSS ratio <= 1.03):\n",
               settings.runs);
-  std::printf("  %-22s %-32s %9s %9s %24s %9s %9s %7s %15s\n", "platform", "seen as", "bare ms", "Zelvar ms",
+  std::printf("  %-22s %-30s %9s %9s %24s %9s %9s %7s %15s\n", "platform", "seen as", "bare ms", "Zelvar ms",
               "ratio (95 % interval)", "bare MiB", "Zelvar", "ratio", "load after");
   for (const Outcome& o : outcomes) {
     if (!o.skipped.empty()) {
@@ -635,7 +637,7 @@ int run(int argc, char** argv) {
     }
     const Ratio r = ratioOfMedians(o.zelvar, o.bare);
     const double rss = o.zelvarRss / o.bareRss;
-    std::printf("  %-22s %-32s %9.1f %9.1f %8.3f (%.3f - %.3f) %s %9.1f %9.1f %6.3f%s %15s\n", o.platform.c_str(),
+    std::printf("  %-22s %-30s %9.1f %9.1f %8.3f (%.3f - %.3f) %s %9.1f %9.1f %6.3f%s %15s\n", o.platform.c_str(),
                 o.method.c_str(), median(o.bare), median(o.zelvar), r.value, r.low, r.high,
                 r.value <= 1.00 ? " " : "!", o.bareRss, o.zelvarRss, rss, rss <= 1.03 ? " " : "!", o.load.c_str());
   }
