@@ -21,6 +21,7 @@
 #include "platform/fonts/bundled_fonts.h"
 #include "platform/process/process_setup.h"
 #include "platform/process/thread_budget.h"
+#include "platform/startup/compositor_decorations.h"
 #include "platform/startup/process_app_id.h"
 #include "platform/startup/startup_preload.h"
 #include "plugins/generated_plugin_registrant.h"
@@ -78,6 +79,8 @@ int runHostOnStack(int& argc, char** argv, const std::function<void(HostWindow&)
   }
   // The first start has the window and was asked to show it.
   if (instance.settle() == SingleInstance::Role::secondary) return end(0);
+  // Before the window is first shown.
+  CompositorDecorations decorations;
   QApplication::setApplicationName(QString::fromUtf8(zelvar::identity::appName));
   QApplication::setApplicationVersion(QString::fromUtf8(zelvar::identity::version));
   QApplication::setOrganizationName(QString::fromUtf8(zelvar::identity::organization));
@@ -100,7 +103,11 @@ int runHostOnStack(int& argc, char** argv, const std::function<void(HostWindow&)
     // QApplication::exec() would first set up the accessibility bridge, which waits on the session
     // bus and the display server; the first frame needs neither, so the bridge comes right after it.
     QObject::connect(
-        &window, &HostWindow::firstFrameDrawn, app.get(), [] { QAccessible::setRootObject(qApp); },
+        &window, &HostWindow::firstFrameDrawn, app.get(),
+        [&decorations] {
+          QAccessible::setRootObject(qApp);
+          decorations.end();
+        },
         Qt::SingleShotConnection);
     status = QCoreApplication::exec();
   }
