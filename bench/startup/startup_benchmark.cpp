@@ -97,7 +97,7 @@ struct StartSample {
 // How one platform starts a program and watches it: spawns it, follows it to its final content.
 using Starter = std::function<StartSample(const Program&)>;
 
-const char* const waylandStages[] = {"connected", "toplevel", "configured", "1st buffer", "final commit"};
+const char* const waylandStages[] = {"connected", "toplevel", "configured", "1st buffer", "final drawn"};
 
 template <typename T>
 double median(std::vector<T> values) {
@@ -214,19 +214,18 @@ StartSample startOnWayland(const Program& program, bench::WaylandCompositor& com
   const std::string path = command.front().starts_with('/') ? command.front() : "/usr/bin/" + command.front();
   ChildProcess child(path, {command.begin() + 1, command.end()}, env, settings.errorLog);
   const bench::WaylandTimeline seen = compositor.follow(child.spawnedAtNs(), child.pid(), contentQuiet, startTimeout);
-  if (seen.finalDoneNs == 0) throw std::runtime_error(program.path + ": the compositor never drew its last frame");
   const auto ms = [&](std::int64_t ns) {
     return ns ? static_cast<double>(ns - child.spawnedAtNs()) / 1e6 : 0.0;
   };
   StartSample sample{.mappedMs = ms(seen.firstCommitNs),
                      .firstContentMs = ms(seen.firstDoneNs),
-                     .onScreenMs = ms(seen.finalDoneNs),
+                     .onScreenMs = ms(seen.finalCommitNs),
                      .rssMiB = static_cast<double>(seen.rssKbAtFinal) / 1024,
                      .cpuMs = static_cast<double>(ProcessSample::of(child.pid()).cpuNs) / 1e6,
                      .frames = seen.commits,
                      .milestonesMs = {},
                      .seenMs = {ms(seen.connectedNs), ms(seen.toplevelNs), ms(seen.configuredNs),
-                                ms(seen.firstCommitNs), ms(seen.finalCommitNs)}};
+                                ms(seen.firstCommitNs), ms(seen.finalDoneNs)}};
   readMilestones(program, child, sample);
   child.stop();
   return sample;
@@ -368,8 +367,16 @@ void printStages(const std::vector<const Program*>& programs, const std::vector<
       ++m;
     }
     if (wayland)
-      for (std::size_t w = 0; w < std::size(waylandStages); ++w)
-        std::printf(" %12.1f", figure(samples[k], [w](const StartSample& s) { return s.seenMs[w]; }).median);
+      for (std::size_t w = 0; w < std::size(waylandStages); ++w) {
+        // A moment the compositor did not report in a run is left out of its median.
+        std::vector<double> seen;
+        for (const StartSample& s : samples[k])
+          if (s.seenMs[w] > 0) seen.push_back(s.seenMs[w]);
+        if (seen.empty())
+          std::printf(" %12s", "-");
+        else
+          std::printf(" %12.1f", median(seen));
+      }
     std::printf(" %12.1f\n", figure(samples[k], [](const StartSample& s) { return s.onScreenMs; }).median);
   }
 }
@@ -474,20 +481,28 @@ Outcome runWayland(bench::WaylandCompositor::Kind kind, const Settings& settings
       measure(programs, [&](const Program& p) { return startOnWayland(p, compositor, env, settings); }, settings);
   printStarts(programs, samples, "1st buf.", "1st drawn", "commits");
   std::printf(
-      "  (final content: the first of the toplevel's frame callbacks done after its last commit that changed\n"
-      "   it (a buffer or damage) before %lld ms without one: the compositor had drawn it, so it follows the\n"
-      "   compositor's 60 Hz frame clock; 1st buf.: the first commit with a buffer; 1st drawn: the first done\n"
-      "   after it; commits: those that changed the toplevel; VmRSS: when the final commit was logged)\n",
+      "  (final content: the compositor received the toplevel's last commit that changed it (a buffer or\n"
+      "   damage) before %lld ms without one; it draws it at its next frame, on its 60 Hz clock; 1st buf.: the\n"
+      "   first commit with a buffer; 1st drawn: the first frame callback done after it; commits: those that\n"
+      "   changed the toplevel; VmRSS: when the final commit was logged)\n",
       static_cast<long long>(contentQuiet.count()));
   std::printf(
       "  Where the time goes (medians, ms from process creation; the programs' own reports, then the\n"
       "  compositor's view):\n");
   printStages(programs, samples, true);
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    std::vector<double> lag;
+    for (const StartSample& s : samples[k])
+      if (s.seenMs[4] > 0) lag.push_back(s.seenMs[4] - s.onScreenMs);
+    if (!lag.empty())
+      std::printf("  %s: the final commit reported drawn %.1f ms after it (median of the %zu of %zu runs that asked)\n",
+                  programs[k]->label, median(lag), lag.size(), samples[k].size());
+  }
   std::printf(
       "  (connected: the registry asked for; toplevel: a surface given the role; configured: the compositor's\n"
-      "   first configure sent; 1st buffer: its first commit with a buffer; final commit: that of the final\n"
-      "   content; on screen: the first frame callback done after it)\n\n");
-  return outcomeOf("Wayland, " + name, "frame done after final commit", samples);
+      "   first configure sent; 1st buffer: its first commit with a buffer; final drawn: the first frame callback\n"
+      "   done after the final commit, in the runs that asked for one; on screen: the final commit)\n\n");
+  return outcomeOf("Wayland, " + name, "final commit, compositor's log", samples);
 }
 
 Outcome runWine(const Settings& settings) {
@@ -577,6 +592,8 @@ std::string missingFor(const std::string& platform, const Settings& settings) {
 }
 
 int run(int argc, char** argv) {
+  // Each platform's figures as they come, also into a file.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const Settings settings = parse(argc, argv);
   const auto here = std::filesystem::canonical("/proc/self/exe").parent_path();
   const Program bare{"bare Qt", (here / "bare-qt-window").string(), {}, {"main-entered", "first-frame"}};

@@ -272,8 +272,9 @@ WaylandTimeline WaylandCompositor::follow(std::int64_t sinceNs, pid_t pid, std::
     if (n == 0) throw std::runtime_error("the compositor has ended");
     const auto now = Clock::now();
     const bool drawn = !commits.empty() && drawnAfter(commits.back().atNs);
-    // A last frame the compositor never reports drawn is given up on a second later.
-    if (!commits.empty() && now - lastChange >= quiet && (drawn || now - lastChange >= quiet + 1s)) break;
+    // A last commit that asked for no frame callback, with none pending, is never reported drawn:
+    // a few frames are waited for, no more.
+    if (!commits.empty() && now - lastChange >= quiet && (drawn || now - lastChange >= quiet + 100ms)) break;
     if (now >= deadline) break;
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     if (!commits.empty())

@@ -18,7 +18,8 @@ struct WaylandTimeline {
   std::int64_t firstCommitNs = 0;  // the first commit that carried a buffer
   std::int64_t finalCommitNs = 0;  // the commit of the last content, after which none came for the quiet time
   std::int64_t firstDoneNs = 0;    // the first frame callback done after the first buffer's commit
-  std::int64_t finalDoneNs = 0;    // ... after the final commit: the compositor has drawn it
+  std::int64_t finalDoneNs = 0;    // ... after the final commit: the compositor has drawn it (0: it did
+                                   // not say, as the commit asked for no callback and none was pending)
   std::int64_t rssKbAtFinal = 0;   // the program's VmRSS when the final commit was seen
   int commits = 0;                 // commits that changed the surface (a buffer or damage)
 };
