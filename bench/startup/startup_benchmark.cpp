@@ -607,7 +607,7 @@ int run(int argc, char** argv) {
 
   utsname system{};
   uname(&system);
-  std::printf("Start-up benchmark: %d runs of each program, interleaved, on %zu platforms%s\n", settings.runs,
+  std::printf("Start-up benchmark: %d runs of each program, interleaved, on %zu platform(s)%s\n", settings.runs,
               settings.platforms.size(),
               settings.coldCache ? "; the page cache dropped before every start (the whole machine's)" : "");
   std::printf("Machine: %ld CPUs, %s; Linux %s; Qt %s; load average %s\n\n", sysconf(_SC_NPROCESSORS_ONLN),

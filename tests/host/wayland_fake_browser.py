@@ -1,5 +1,5 @@
 # A browser stand-in for a Wayland session: records the address and the activation
-# variables it was started with, shows a window, and once that window is mapped asks the
+# variables it was started with (and a setting the program must not hand on), shows a window, and once that window is mapped asks the
 # compositor to focus it with the token it was handed (GTK on its own would spend the
 # token before the window maps, which sway ignores). With a file named "drop-token" next
 # to the record it throws the token away first: the compositor must then not focus it.
@@ -10,7 +10,8 @@ record = os.environ["ZELVAR_TEST_RECORD"]
 token = os.environ.pop("XDG_ACTIVATION_TOKEN", "")
 startup_id = os.environ.pop("DESKTOP_STARTUP_ID", "")
 with open(record, "a", encoding="utf-8") as out:
-    out.write("address=%s\nXDG_ACTIVATION_TOKEN=%s\nDESKTOP_STARTUP_ID=%s\n" % (" ".join(sys.argv[1:]), token, startup_id))
+    out.write("address=%s\nXDG_ACTIVATION_TOKEN=%s\nDESKTOP_STARTUP_ID=%s\nQT_WAYLAND_DISABLE_WINDOWDECORATION=%s\n" % (
+        " ".join(sys.argv[1:]), token, startup_id, os.environ.get("QT_WAYLAND_DISABLE_WINDOWDECORATION", "unset")))
 if os.path.exists(os.path.join(os.path.dirname(record), "drop-token")):
     token = ""
 

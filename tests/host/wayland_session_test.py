@@ -312,6 +312,8 @@ class WaylandSessionTest(unittest.TestCase):
                 token = launch[1].split("=", 1)[1]
                 self.assertNotEqual(token, "", "no activation token")
                 self.assertEqual(launch[2], "DESKTOP_STARTUP_ID=" + token)
+                # The program turns Qt's own decorations off for itself where sway draws them.
+                self.assertEqual(launch[3], "QT_WAYLAND_DISABLE_WINDOWDECORATION=unset")
                 wait_for(lambda: BROWSER_ID in self.session.windows(), 10, "the browser's window")
                 wait_for(lambda: self.session.record().count("focus-asked") > asked, 10,
                          "the browser's focus request")
