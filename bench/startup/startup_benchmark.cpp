@@ -157,8 +157,8 @@ void dropPageCache() {
 
 // One unmeasured start of each fills the caches; then `runs` rounds, rotating which goes first
 // so none always follows another.
-std::vector<std::vector<StartSample>> measure(const std::vector<const Program*>& programs, const Starter& start,
-                                              const Settings& settings) {
+std::vector<std::vector<StartSample>> measure(const std::vector<const Program*>& programs,
+                                              const Starter& start, const Settings& settings) {
   for (const Program* p : programs) start(*p);
   std::vector<std::vector<StartSample>> samples(programs.size());
   for (int i = 0; i < settings.runs; ++i)
@@ -173,12 +173,13 @@ std::vector<std::vector<StartSample>> measure(const std::vector<const Program*>&
 // The program's own reports are in its output pipe by now, in the order it made them.
 void readMilestones(const Program& program, ChildProcess& child, StartSample& sample) {
   for (const char* milestone : program.milestones)
-    sample.milestonesMs.push_back(static_cast<double>(child.waitFor(milestone, startTimeout) - child.spawnedAtNs()) /
-                                  1e6);
+    sample.milestonesMs.push_back(
+        static_cast<double>(child.waitFor(milestone, startTimeout) - child.spawnedAtNs()) / 1e6);
 }
 
 StartSample startOnX(const Program& program, const std::string& path, const std::vector<std::string>& args,
-                     bench::ScreenProbe& probe, const std::vector<std::string>& env, const Settings& settings) {
+                     bench::ScreenProbe& probe, const std::vector<std::string>& env,
+                     const Settings& settings) {
   ChildProcess child(path, args, env, settings.errorLog);
   const bench::ScreenTimeline seen = probe.follow(child.pid(), contentQuiet, startTimeout);
   if (seen.finalContentNs == 0) throw std::runtime_error(program.path + " showed no content in time");
@@ -213,7 +214,8 @@ StartSample startOnWayland(const Program& program, bench::WaylandCompositor& com
   // posix_spawn wants a path: the session prefix's program is looked up here.
   const std::string path = command.front().starts_with('/') ? command.front() : "/usr/bin/" + command.front();
   ChildProcess child(path, {command.begin() + 1, command.end()}, env, settings.errorLog);
-  const bench::WaylandTimeline seen = compositor.follow(child.spawnedAtNs(), child.pid(), contentQuiet, startTimeout);
+  const bench::WaylandTimeline seen =
+      compositor.follow(child.spawnedAtNs(), child.pid(), contentQuiet, startTimeout);
   const auto ms = [&](std::int64_t ns) {
     return ns ? static_cast<double>(ns - child.spawnedAtNs()) / 1e6 : 0.0;
   };
@@ -320,8 +322,9 @@ struct Outcome {
   std::string load;
 };
 
-void printStarts(const std::vector<const Program*>& programs, const std::vector<std::vector<StartSample>>& samples,
-                 const char* mapped, const char* firstContent, const char* frames) {
+void printStarts(const std::vector<const Program*>& programs,
+                 const std::vector<std::vector<StartSample>>& samples, const char* mapped,
+                 const char* firstContent, const char* frames) {
   std::printf("  %-24s %9s %9s %21s %10s %8s %7s\n", "", mapped, firstContent, "final content", "VmRSS MiB",
               "CPU ms", frames);
   std::printf("  %-24s %9s %9s %21s %10s\n", "", "ms", "ms", "ms (min - max)", "at final");
@@ -335,17 +338,21 @@ void printStarts(const std::vector<const Program*>& programs, const std::vector<
                 figure(v, [](const StartSample& s) { return s.cpuMs; }).median,
                 figure(v, [](const StartSample& s) { return static_cast<double>(s.frames); }).median);
   }
-  const Ratio frame = ratioOfMedians(values(samples[1], &StartSample::onScreenMs), values(samples[0], &StartSample::onScreenMs));
-  const double rss = median(values(samples[1], &StartSample::rssMiB)) / median(values(samples[0], &StartSample::rssMiB));
+  const Ratio frame = ratioOfMedians(values(samples[1], &StartSample::onScreenMs),
+                                     values(samples[0], &StartSample::onScreenMs));
+  const double rss =
+      median(values(samples[1], &StartSample::rssMiB)) / median(values(samples[0], &StartSample::rssMiB));
   std::printf(
-      "  ratio Zelvar / bare Qt: final content on screen %.3f (95 %% interval %.3f - %.3f; target <= 1.00, %s),"
+      "  ratio Zelvar / bare Qt: final content on screen %.3f (95 %% interval %.3f - %.3f; target <= 1.00, "
+      "%s),"
       " VmRSS %.3f (target <= 1.03, %s)\n",
-      frame.value, frame.low, frame.high, frame.value <= 1.00 ? "met" : "MISSED", rss, rss <= 1.03 ? "met" : "MISSED");
+      frame.value, frame.low, frame.high, frame.value <= 1.00 ? "met" : "MISSED", rss,
+      rss <= 1.03 ? "met" : "MISSED");
 }
 
 // The programs' own reports (and on Wayland the compositor's view) by stage, in medians.
-void printStages(const std::vector<const Program*>& programs, const std::vector<std::vector<StartSample>>& samples,
-                 bool wayland) {
+void printStages(const std::vector<const Program*>& programs,
+                 const std::vector<std::vector<StartSample>>& samples, bool wayland) {
   const char* stages[] = {"main entered", "main returned", "root built", "first paint", "frame reported"};
   std::printf("  %-24s", "");
   for (const char* stage : stages) std::printf(" %14s", stage);
@@ -363,7 +370,8 @@ void printStages(const std::vector<const Program*>& programs, const std::vector<
         std::printf(" %14s", "-");
         continue;
       }
-      std::printf(" %14.1f", figure(samples[k], [m](const StartSample& s) { return s.milestonesMs[m]; }).median);
+      std::printf(" %14.1f",
+                  figure(samples[k], [m](const StartSample& s) { return s.milestonesMs[m]; }).median);
       ++m;
     }
     if (wayland)
@@ -405,17 +413,22 @@ Outcome runX11(const Settings& settings, const Program& bare, const Program& shi
       continue;
     env.push_back(entry);
   }
-  env.insert(env.end(), {"DISPLAY=" + xvfb.display(), "DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "QT_QPA_PLATFORM=xcb"});
-  std::printf("X11: Xvfb %s (1280x1024x24), a session bus of its own; seen from outside with XDamage and read-backs\n",
-              xvfb.display().c_str());
+  env.insert(env.end(), {"DISPLAY=" + xvfb.display(), "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
+                         "QT_QPA_PLATFORM=xcb"});
+  std::printf(
+      "X11: Xvfb %s (1280x1024x24), a session bus of its own; seen from outside with XDamage and "
+      "read-backs\n",
+      xvfb.display().c_str());
 
   const std::vector<const Program*> programs{&bare, &shipped, &app};
   const auto samples = measure(
-      programs, [&](const Program& p) { return startOnX(p, p.path, p.args, probe, env, settings); }, settings);
+      programs, [&](const Program& p) { return startOnX(p, p.path, p.args, probe, env, settings); },
+      settings);
   printStarts(programs, samples, "mapped", "1st non-", "frames");
   std::printf(
       "  (final content: the first read-back equal to the window's content once it has stayed unchanged for\n"
-      "   %lld ms; 1st non-uniform: the first read-back not all one colour; frames: distinct contents read back;\n"
+      "   %lld ms; 1st non-uniform: the first read-back not all one colour; frames: distinct contents read "
+      "back;\n"
       "   CPU: all threads until then; VmRSS: when the final content was read back)\n",
       static_cast<long long>(contentQuiet.count()));
   std::printf("  Where the time goes (medians, ms from process creation; the programs' own reports):\n");
@@ -427,10 +440,10 @@ Outcome runX11(const Settings& settings, const Program& bare, const Program& shi
       "   painting; on screen: the final content read back from the server)\n");
   Outcome outcome = outcomeOf("X11 (Xvfb)", "X server read-back (XDamage)", samples);
 
-  std::printf("  Idle cost over %d s with nothing happening, from %lld s after the milestone:\n", settings.idleSeconds,
-              static_cast<long long>(settleTime.count()));
-  std::printf("  %-40s %8s %10s %10s %11s %11s %8s %6s\n", "", "CPU ms", "CPU us all", "CPU us UI", "UI wakeups",
-              "all wakeups", "threads", "ended");
+  std::printf("  Idle cost over %d s with nothing happening, from %lld s after the milestone:\n",
+              settings.idleSeconds, static_cast<long long>(settleTime.count()));
+  std::printf("  %-40s %8s %10s %10s %11s %11s %8s %6s\n", "", "CPU ms", "CPU us all", "CPU us UI",
+              "UI wakeups", "all wakeups", "threads", "ended");
   struct IdleCase {
     const char* label;
     Program program;
@@ -444,8 +457,8 @@ Outcome runX11(const Settings& settings, const Program& bare, const Program& shi
   };
   for (const auto& c : cases) {
     const IdleCost cost = idleCost(c.program, c.milestone, env, settings);
-    std::printf("  %-40s %8.0f %10.0f %10.0f %11lld %11lld %8lld %6lld\n", c.label, cost.cpuMs, cost.cpuNsAll / 1e3,
-                cost.cpuNsMain / 1e3, static_cast<long long>(cost.mainVoluntary),
+    std::printf("  %-40s %8.0f %10.0f %10.0f %11lld %11lld %8lld %6lld\n", c.label, cost.cpuMs,
+                cost.cpuNsAll / 1e3, cost.cpuNsMain / 1e3, static_cast<long long>(cost.mainVoluntary),
                 static_cast<long long>(cost.allVoluntary), static_cast<long long>(cost.threads),
                 static_cast<long long>(cost.threadsEnded));
   }
@@ -467,23 +480,29 @@ Outcome runWayland(bench::WaylandCompositor::Kind kind, const Settings& settings
   // on a monitor it fits in.
   const int width = sway ? windowWidth : 1280, height = sway ? windowHeight : 1024;
   bench::WaylandCompositor compositor(kind, width, height, session, bus.address());
-  const std::vector<std::string> env{"HOME=" + compositor.home(), "XDG_RUNTIME_DIR=" + compositor.runtimeDir(),
-                                     "WAYLAND_DISPLAY=" + compositor.display(), "QT_QPA_PLATFORM=wayland",
-                                     "DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "PATH=/usr/bin:/bin",
+  const std::vector<std::string> env{"HOME=" + compositor.home(),
+                                     "XDG_RUNTIME_DIR=" + compositor.runtimeDir(),
+                                     "WAYLAND_DISPLAY=" + compositor.display(),
+                                     "QT_QPA_PLATFORM=wayland",
+                                     "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
+                                     "PATH=/usr/bin:/bin",
                                      "LANG=C.UTF-8"};
   std::printf(
       "Wayland, headless %s (%s; %s, %dx%d, 60 Hz), a session bus of its own%s; seen from the compositor's\n"
       "protocol log (libwayland's server debug log, microsecond stamps)\n",
-      name.c_str(), version.c_str(), sway ? "wlroots' headless backend, pixman" : "a virtual monitor, software GL",
-      width, height, session.empty() ? "" : ", all run as nobody");
+      name.c_str(), version.c_str(),
+      sway ? "wlroots' headless backend, pixman" : "a virtual monitor, software GL", width, height,
+      session.empty() ? "" : ", all run as nobody");
   const std::vector<const Program*> programs{&bare, &shipped, &app};
-  const auto samples =
-      measure(programs, [&](const Program& p) { return startOnWayland(p, compositor, env, settings); }, settings);
+  const auto samples = measure(
+      programs, [&](const Program& p) { return startOnWayland(p, compositor, env, settings); }, settings);
   printStarts(programs, samples, "1st buf.", "1st drawn", "commits");
   std::printf(
       "  (final content: the compositor received the toplevel's last commit that changed it (a buffer or\n"
-      "   damage) before %lld ms without one; it draws it at its next frame, on its 60 Hz clock; 1st buf.: the\n"
-      "   first commit with a buffer; 1st drawn: the first frame callback done after it; commits: those that\n"
+      "   damage) before %lld ms without one; it draws it at its next frame, on its 60 Hz clock; 1st buf.: "
+      "the\n"
+      "   first commit with a buffer; 1st drawn: the first frame callback done after it; commits: those "
+      "that\n"
       "   changed the toplevel; VmRSS: when the final commit was logged)\n",
       static_cast<long long>(contentQuiet.count()));
   std::printf(
@@ -495,12 +514,16 @@ Outcome runWayland(bench::WaylandCompositor::Kind kind, const Settings& settings
     for (const StartSample& s : samples[k])
       if (s.seenMs[4] > 0) lag.push_back(s.seenMs[4] - s.onScreenMs);
     if (!lag.empty())
-      std::printf("  %s: the final commit reported drawn %.1f ms after it (median of the %zu of %zu runs that asked)\n",
-                  programs[k]->label, median(lag), lag.size(), samples[k].size());
+      std::printf(
+          "  %s: the final commit reported drawn %.1f ms after it (median of the %zu of %zu runs that "
+          "asked)\n",
+          programs[k]->label, median(lag), lag.size(), samples[k].size());
   }
   std::printf(
-      "  (connected: the registry asked for; toplevel: a surface given the role; configured: the compositor's\n"
-      "   first configure sent; 1st buffer: its first commit with a buffer; final drawn: the first frame callback\n"
+      "  (connected: the registry asked for; toplevel: a surface given the role; configured: the "
+      "compositor's\n"
+      "   first configure sent; 1st buffer: its first commit with a buffer; final drawn: the first frame "
+      "callback\n"
       "   done after the final commit, in the runs that asked for one; on screen: the final commit)\n\n");
   return outcomeOf("Wayland, " + name, "final commit, compositor's log", samples);
 }
@@ -561,12 +584,14 @@ Settings parse(int argc, char** argv) {
     } else if (arg.starts_with("--wine-path=")) {
       s.winePath = arg.substr(12);
     } else {
-      throw std::invalid_argument("unknown option " + arg +
-                                  " (known: --runs=N --platforms=LIST --cold-cache --idle-seconds=S --stderr=FILE"
-                                  " --shots=DIR --program=PATH --windows-build=DIR --wine-path=DIRS)");
+      throw std::invalid_argument(
+          "unknown option " + arg +
+          " (known: --runs=N --platforms=LIST --cold-cache --idle-seconds=S --stderr=FILE"
+          " --shots=DIR --program=PATH --windows-build=DIR --wine-path=DIRS)");
     }
   }
-  if (s.coldCache && geteuid() != 0) throw std::invalid_argument("--cold-cache drops the page cache: run it as root");
+  if (s.coldCache && geteuid() != 0)
+    throw std::invalid_argument("--cold-cache drops the page cache: run it as root");
   return s;
 }
 
@@ -579,10 +604,12 @@ std::string missingFor(const std::string& platform, const Settings& settings) {
   };
   if (platform == "x11") return need({"Xvfb", "dbus-daemon"});
   const bool asNobody = geteuid() == 0;
-  if (platform == "mutter") return need(asNobody ? std::initializer_list<const char*>{"mutter", "dbus-daemon", "setpriv"}
-                                                 : std::initializer_list<const char*>{"mutter", "dbus-daemon"});
-  if (platform == "sway") return need(asNobody ? std::initializer_list<const char*>{"sway", "dbus-daemon", "setpriv"}
-                                               : std::initializer_list<const char*>{"sway", "dbus-daemon"});
+  if (platform == "mutter")
+    return need(asNobody ? std::initializer_list<const char*>{"mutter", "dbus-daemon", "setpriv"}
+                         : std::initializer_list<const char*>{"mutter", "dbus-daemon"});
+  if (platform == "sway")
+    return need(asNobody ? std::initializer_list<const char*>{"sway", "dbus-daemon", "setpriv"}
+                         : std::initializer_list<const char*>{"sway", "dbus-daemon"});
   if (std::string why = need({"wine", "wineserver", "wineboot", "Xvfb"}); !why.empty()) return why;
   if (settings.windowsBuild.empty()) return "no Windows build given (--windows-build=DIR)";
   for (const char* exe : {"zelvar.exe", "bare-qt-window.exe"})
@@ -607,8 +634,8 @@ int run(int argc, char** argv) {
 
   utsname system{};
   uname(&system);
-  std::printf("Start-up benchmark: %d runs of each program, interleaved, on %zu platform(s)%s\n", settings.runs,
-              settings.platforms.size(),
+  std::printf("Start-up benchmark: %d runs of each program, interleaved, on %zu platform(s)%s\n",
+              settings.runs, settings.platforms.size(),
               settings.coldCache ? "; the page cache dropped before every start (the whole machine's)" : "");
   std::printf("Machine: %ld CPUs, %s; Linux %s; Qt %s; load average %s\n\n", sysconf(_SC_NPROCESSORS_ONLN),
               cpuModel().c_str(), system.release, qVersion(), loadAverage().c_str());
@@ -622,7 +649,12 @@ int run(int argc, char** argv) {
                                                      : "Windows (Wine)";
     if (const std::string why = missingFor(platform, settings); !why.empty()) {
       std::printf("%s: skipped, %s\n\n", label.c_str(), why.c_str());
-      outcomes.push_back({.platform = label, .method = {}, .skipped = "skipped: " + why, .bare = {}, .zelvar = {}, .load = {}});
+      outcomes.push_back({.platform = label,
+                          .method = {},
+                          .skipped = "skipped: " + why,
+                          .bare = {},
+                          .zelvar = {},
+                          .load = {}});
       continue;
     }
     try {
@@ -637,14 +669,20 @@ int run(int argc, char** argv) {
     } catch (const std::exception& e) {
       failed = true;
       std::printf("%s: failed, %s\n\n", label.c_str(), e.what());
-      outcomes.push_back({.platform = label, .method = {}, .skipped = std::string("failed: ") + e.what(), .bare = {}, .zelvar = {}, .load = {}});
+      outcomes.push_back({.platform = label,
+                          .method = {},
+                          .skipped = std::string("failed: ") + e.what(),
+                          .bare = {},
+                          .zelvar = {},
+                          .load = {}});
     }
     std::fflush(stdout);
   }
 
-  std::printf("Final content on screen, from process creation (medians of %d interleaved runs each; the ratio\n"
-              "Zelvar / bare Qt with its bootstrap 95 %% interval; targets: ratio <= 1.00, VmRSS ratio <= 1.03):\n",
-              settings.runs);
+  std::printf(
+      "Final content on screen, from process creation (medians of %d interleaved runs each; the ratio\n"
+      "Zelvar / bare Qt with its bootstrap 95 %% interval; targets: ratio <= 1.00, VmRSS ratio <= 1.03):\n",
+      settings.runs);
   std::printf("  %-22s %-30s %9s %9s %24s %9s %9s %7s %15s\n", "platform", "seen as", "bare ms", "Zelvar ms",
               "ratio (95 % interval)", "bare MiB", "Zelvar", "ratio", "load after");
   for (const Outcome& o : outcomes) {
@@ -654,9 +692,10 @@ int run(int argc, char** argv) {
     }
     const Ratio r = ratioOfMedians(o.zelvar, o.bare);
     const double rss = o.zelvarRss / o.bareRss;
-    std::printf("  %-22s %-30s %9.1f %9.1f %8.3f (%.3f - %.3f) %s %9.1f %9.1f %6.3f%s %15s\n", o.platform.c_str(),
-                o.method.c_str(), median(o.bare), median(o.zelvar), r.value, r.low, r.high,
-                r.value <= 1.00 ? " " : "!", o.bareRss, o.zelvarRss, rss, rss <= 1.03 ? " " : "!", o.load.c_str());
+    std::printf("  %-22s %-30s %9.1f %9.1f %8.3f (%.3f - %.3f) %s %9.1f %9.1f %6.3f%s %15s\n",
+                o.platform.c_str(), o.method.c_str(), median(o.bare), median(o.zelvar), r.value, r.low,
+                r.high, r.value <= 1.00 ? " " : "!", o.bareRss, o.zelvarRss, rss, rss <= 1.03 ? " " : "!",
+                o.load.c_str());
   }
   std::printf("  (! marks a figure above its target)\n");
   return failed ? 1 : 0;

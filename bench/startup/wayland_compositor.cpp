@@ -81,7 +81,8 @@ std::optional<Message> parse(std::string_view line) {
   m.object = line.substr(0, dot);
   m.name = line.substr(dot + 1, open - dot - 1);
   const auto end = line.rfind(')');
-  m.args = line.substr(open + 1, (end == std::string_view::npos || end < open ? line.size() : end) - open - 1);
+  m.args =
+      line.substr(open + 1, (end == std::string_view::npos || end < open ? line.size() : end) - open - 1);
   return m;
 }
 
@@ -122,8 +123,8 @@ std::vector<std::string> sessionUser() {
   return {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
 }
 
-WaylandCompositor::WaylandCompositor(Kind kind, int width, int height, const std::vector<std::string>& session,
-                                     const std::string& bus) {
+WaylandCompositor::WaylandCompositor(Kind kind, int width, int height,
+                                     const std::vector<std::string>& session, const std::string& bus) {
   char pattern[] = "/tmp/zelvar-bench-wayland.XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
   work_ = pattern;
@@ -139,8 +140,8 @@ WaylandCompositor::WaylandCompositor(Kind kind, int width, int height, const std
 
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   std::vector<std::string> args = session;
-  std::vector<std::string> env{"HOME=" + home_, "XDG_RUNTIME_DIR=" + runtimeDir_, "PATH=/usr/bin:/bin",
-                               "LANG=C.UTF-8", "DBUS_SESSION_BUS_ADDRESS=" + bus, "WAYLAND_DEBUG=server"};
+  std::vector<std::string> env{"HOME=" + home_, "XDG_RUNTIME_DIR=" + runtimeDir_,  "PATH=/usr/bin:/bin",
+                               "LANG=C.UTF-8",  "DBUS_SESSION_BUS_ADDRESS=" + bus, "WAYLAND_DEBUG=server"};
   if (kind == Kind::sway) {
     const std::string config = work_ + "/sway.conf";
     std::ofstream(config) << "output HEADLESS-1 resolution " << size
@@ -278,11 +279,13 @@ WaylandTimeline WaylandCompositor::follow(std::int64_t sinceNs, pid_t pid, std::
     if (now >= deadline) break;
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     if (!commits.empty())
-      wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(quiet - (now - lastChange)));
+      wait =
+          std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(quiet - (now - lastChange)));
     pollfd p{.fd = log_, .events = POLLIN, .revents = 0};
     poll(&p, 1, static_cast<int>(std::max<std::int64_t>(wait.count(), 1)));
   }
-  if (commits.empty()) throw std::runtime_error("no toplevel of process " + std::to_string(pid) + " committed in time");
+  if (commits.empty())
+    throw std::runtime_error("no toplevel of process " + std::to_string(pid) + " committed in time");
   t.commits = static_cast<int>(commits.size());
   t.firstCommitNs = commits.front().atNs;
   t.firstDoneNs = drawnAfter(commits.front().atNs);

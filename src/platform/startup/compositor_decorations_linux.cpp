@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
+#include <QGuiApplication>
 
 namespace zelvar::host {
 
@@ -35,7 +35,8 @@ struct Registry {
       slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
       return slot != nullptr;
     };
-    return resolve("wl_display_create_queue", createQueue) && resolve("wl_event_queue_destroy", destroyQueue) &&
+    return resolve("wl_display_create_queue", createQueue) &&
+           resolve("wl_event_queue_destroy", destroyQueue) &&
            resolve("wl_display_roundtrip_queue", roundtripQueue) &&
            resolve("wl_proxy_create_wrapper", createWrapper) &&
            resolve("wl_proxy_wrapper_destroy", destroyWrapper) && resolve("wl_proxy_set_queue", setQueue) &&
@@ -55,13 +56,15 @@ bool compositorDecorates(wl_display* display) {
   wl_proxy* registry = wl.marshal(wrapper, WL_DISPLAY_GET_REGISTRY, wl.registryInterface, 1, 0, nullptr);
   bool offered = false;
   static const wl_registry_listener listener{
-      .global = [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
-        if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) *static_cast<bool*>(data) = true;
-      },
+      .global =
+          [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) *static_cast<bool*>(data) = true;
+          },
       .global_remove = [](void*, wl_registry*, std::uint32_t) {}};
   bool answered = false;
   if (registry) {
-    wl.addListener(registry, reinterpret_cast<void (**)()>(const_cast<wl_registry_listener*>(&listener)), &offered);
+    wl.addListener(registry, reinterpret_cast<void (**)()>(const_cast<wl_registry_listener*>(&listener)),
+                   &offered);
     answered = wl.roundtripQueue(display, queue) >= 0;
     wl.destroy(registry);
   }
@@ -73,10 +76,12 @@ bool compositorDecorates(wl_display* display) {
 }  // namespace
 
 CompositorDecorations::CompositorDecorations() {
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || qEnvironmentVariableIsSet(variable))
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+      qEnvironmentVariableIsSet(variable))
     return;
   auto* native = QGuiApplication::platformNativeInterface();
-  auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+  auto* display =
+      native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
   if (!display || !compositorDecorates(display)) return;
   qputenv(variable, "1");
   set_ = true;
