@@ -143,6 +143,7 @@ Ratio ratioOfMedians(const std::vector<double>& top, const std::vector<double>& 
 
 std::vector<double> values(const std::vector<StartSample>& samples, double StartSample::*field) {
   std::vector<double> out;
+  out.reserve(samples.size());
   for (const auto& s : samples) out.push_back(s.*field);
   return out;
 }
