@@ -37,6 +37,17 @@ int runHostOnStack(int& argc, char** argv, const std::function<void(HostWindow&)
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
 
+  // Qt's display connection takes a thread, and its accessibility bridge, made at the first
+  // accessible event (QLabel::setText, QWidget::show, a focus change) long before the first
+  // frame, waits without limit for QtDBus's. Where the task limit leaves room for fewer, no
+  // window would ever come: say so and end, asked before any thread of ours is started, so
+  // that the answer does not depend on which of them are still running.
+  if (process::spareTasks() < 2) {
+    std::fprintf(stderr,
+                 "zelvar: cannot open a window: the system's task limit leaves no thread for Qt's "
+                 "display and accessibility connections (3 tasks needed)\n");
+    return PlatformStartGuard::noDisplayStatus;
+  }
   // Before anything the system might show or group by the executable.
   declareProcessAppId(QString::fromUtf8(zelvar::identity::appId));
   // What the desktop handed this start, screened before anything reads the environment, and
@@ -67,16 +78,6 @@ int runHostOnStack(int& argc, char** argv, const std::function<void(HostWindow&)
     return status;
   };
   desktop::endOwnStartup();
-  // Qt makes its accessibility bridge at the first accessible event (QLabel::setText,
-  // QAbstractButton::setText, QWidget::show, a focus change), long before the first frame, and
-  // the bridge waits on QtDBus's thread without limit. Where the task limit leaves room for none
-  // beside the display connection's own, no window would ever come: say so and end.
-  if (process::spareTasks() < 1) {
-    std::fprintf(stderr,
-                 "zelvar: cannot open a window: the system's task limit leaves no thread for Qt's "
-                 "display and accessibility connections (3 tasks needed)\n");
-    return end(PlatformStartGuard::noDisplayStatus);
-  }
   // The first start has the window and was asked to show it.
   if (instance.settle() == SingleInstance::Role::secondary) return end(0);
   // Before the window is first shown.
