@@ -26,14 +26,22 @@ COUNT = re.compile(r"^[0-9]+ licenses?$")
 
 
 def wait_for(condition, what, timeout=TIMEOUT):
-    """Polls `condition` until it gives a true value, for at most `timeout` seconds."""
+    """Polls `condition` until it gives a true value, for at most `timeout` seconds. A tree read
+    while the program changes it may meet an object that has just gone (a GLib error from
+    libatspi): that read counts as not yet, and the next one sees the tree as it is now."""
+    from gi.repository import GLib
+
     deadline = time.monotonic() + timeout
+    last_error = None
     while True:
-        value = condition()
+        try:
+            value = condition()
+        except GLib.GError as error:
+            value, last_error = None, error
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
+            raise AssertionError("timed out waiting for " + what + (f" (last read: {last_error})" if last_error else ""))
         time.sleep(0.02)
 
 
