@@ -24,10 +24,10 @@ def sha256(path):
     return digest.hexdigest().upper()
 
 
-def installer(spec, url):
-    kind, scope, path, product_code, upgrade_code, *custom = spec.split(",")
+def installer(line, url):
+    kind, scope, path, product_code, upgrade_code, *custom = line.split(",")
     if kind not in SWITCHES or scope not in ("machine", "user") or not product_code:
-        raise SystemExit(f"winget_manifest: bad installer '{spec}' (kind,scope,file,product code,upgrade code[,switches])")
+        raise SystemExit(f"winget_manifest: bad installer '{line}' (kind,scope,file,product code,upgrade code[,switches])")
     path = pathlib.Path(path)
     switches = dict(SWITCHES[kind])
     if custom and custom[0]:
@@ -70,7 +70,7 @@ def main():
     write(args.out / f"{PACKAGE}.installer.yaml", "installer", ids | {
         "MinimumOSVersion": "10.0.0.0",
         "ReleaseDate": args.date,
-        "Installers": [installer(spec, args.url.rstrip("/")) for spec in args.installer],
+        "Installers": [installer(line, args.url.rstrip("/")) for line in args.installer],
     })
     write(args.out / f"{PACKAGE}.locale.{LOCALE}.yaml", "defaultLocale", ids | {
         "PackageLocale": LOCALE,
