@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "host/first_paint_watch.h"
+#include "material/navigation/accessible_factory.h"
 #include "material/vector/vector_icon.h"
 
 namespace zelvar::host {
@@ -42,18 +43,15 @@ QIcon appIcon() {
 
 // A plain widget is a "client" area to assistive technology; the program's window is a frame,
 // named by its title.
-QAccessibleInterface* accessibleWindow(const QString& className, QObject* object) {
-  if (className != QLatin1String(HostWindow::staticMetaObject.className()) || !object ||
-      !object->isWidgetType())
-    return nullptr;
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-}
+class AccessibleWindow final : public QAccessibleWidget {
+ public:
+  explicit AccessibleWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
 
 }  // namespace
 
 HostWindow::HostWindow(QWidget* parent) : QWidget(parent) {
-  static const bool accessible = (QAccessible::installFactory(&accessibleWindow), true);
-  Q_UNUSED(accessible);
+  material::installAccessibleFactory<AccessibleWindow>(this);
   setObjectName("hostWindow");
   resize(initialSize);
   setMinimumSize(smallestSize);

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#include "material/navigation/accessible_factory.h"
 #include "material/widgets/focus_ring.h"
 
 namespace material {
@@ -106,18 +107,10 @@ class AccessiblePackageList final : public QAccessibleWidget {
   mutable std::vector<QAccessible::Id> rows_;
 };
 
-QAccessibleInterface* accessiblePackageList(const QString& className, QObject* object) {
-  if (className != QLatin1String(PackageList::staticMetaObject.className()) || !object ||
-      !object->isWidgetType())
-    return nullptr;
-  return new AccessiblePackageList(static_cast<PackageList*>(object));
-}
-
 }  // namespace
 
 PackageList::PackageList(const BuildContext& context, QWidget* parent) : QListWidget(parent) {
-  static const bool accessible = (QAccessible::installFactory(&accessiblePackageList), true);
-  Q_UNUSED(accessible);
+  installAccessibleFactory<AccessiblePackageList>(this);
   const Theme& theme = context.theme();
   setObjectName("licensePackageList");
   setFont(theme.text.bodyMedium.font());

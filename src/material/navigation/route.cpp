@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QVariantAnimation>
 
+#include "material/navigation/accessible_factory.h"
 #include "material/navigation/navigator.h"
 
 namespace material {
@@ -34,17 +35,10 @@ class AccessibleRoute final : public QAccessibleWidget {
   bool inert() const { return static_cast<const Route*>(widget())->isInert(); }
 };
 
-QAccessibleInterface* accessibleRoute(const QString& className, QObject* object) {
-  if (className != QLatin1String(Route::staticMetaObject.className()) || !object || !object->isWidgetType())
-    return nullptr;
-  return new AccessibleRoute(static_cast<Route*>(object));
-}
-
 }  // namespace
 
 Route::Route(Navigator& navigator) : QWidget(&navigator), navigator_(&navigator) {
-  static const bool accessible = (QAccessible::installFactory(&accessibleRoute), true);
-  Q_UNUSED(accessible);
+  installAccessibleFactory<AccessibleRoute>(this);
   setFocusPolicy(Qt::ClickFocus);
   setAutoFillBackground(false);
 }

@@ -3,6 +3,8 @@
 #include <QAccessibleWidget>
 #include <QVBoxLayout>
 
+#include "material/navigation/accessible_factory.h"
+
 namespace material {
 
 namespace {
@@ -32,17 +34,10 @@ class AccessibleColumn final : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* accessibleColumn(const QString& className, QObject* object) {
-  if (className != QLatin1String(Column::staticMetaObject.className()) || !object || !object->isWidgetType())
-    return nullptr;
-  return new AccessibleColumn(static_cast<Column*>(object));
-}
-
 }  // namespace
 
 Column::Column(const Options& options, QWidget* parent) : QWidget(parent) {
-  static const bool accessible = (QAccessible::installFactory(&accessibleColumn), true);
-  Q_UNUSED(accessible);
+  installAccessibleFactory<AccessibleColumn>(this);
   setObjectName(options.objectName);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(options.padding);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "material/navigation/accessible_factory.h"
 #include "material/widgets/outlined_surface.h"
 
 namespace material {
@@ -24,20 +25,13 @@ class AccessibleDialog final : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* accessibleDialog(const QString& className, QObject* object) {
-  if (className != QLatin1String(Dialog::staticMetaObject.className()) || !object || !object->isWidgetType())
-    return nullptr;
-  return new AccessibleDialog(static_cast<QWidget*>(object));
-}
-
 }  // namespace
 
 Dialog::Dialog(const BuildContext& context, const Options& options, QWidget* parent)
     : QWidget(parent),
       color_(toQColor(context.theme().colors.surfaceContainerHigh)),
       radius_(context.theme().shapes.extraLarge) {
-  static const bool accessible = (QAccessible::installFactory(&accessibleDialog), true);
-  Q_UNUSED(accessible);
+  installAccessibleFactory<AccessibleDialog>(this);
   setObjectName(options.objectName);
   setAccessibleName(options.accessibleName);
   const int pad = context.theme().dialogs.padding;
