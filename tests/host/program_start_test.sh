@@ -92,6 +92,17 @@ wait_exit() {
   return "$status"
 }
 
+# wait_focus WINDOW: waits up to 10 s for WINDOW to have the keyboard; the window that has it
+# then, in $focused.
+wait_focus() {
+  focused=""
+  for _ in $(seq 100); do
+    focused=$(xdotool getwindowfocus)
+    [ "$focused" = "$1" ] && break
+    sleep 0.1
+  done
+}
+
 zelvar_windows() { xdotool search --onlyvisible --name '^Zelvar$' 2>/dev/null | wc -l; }
 
 # start NAME ARGS...: starts the program in the background; its pid in $started.
@@ -232,30 +243,37 @@ case "$scenario" in
     ;;
   hostile)
     start_bus
-    # pids_group N: a pids cgroup with room for N tasks, in $group; 1 where this machine allows
-    # none (not root, no pids controller), and those cases are skipped.
+    # pids_group N NAME: a pids cgroup with room for N tasks, in $group, and the shell words that
+    # move a start into it, in $enter. Where this machine allows none (not root, no pids
+    # controller), says that the case NAME is skipped and returns 1.
     pids_group() {
       group=""
       if [ -w /sys/fs/cgroup/pids ]; then
         group=/sys/fs/cgroup/pids/zelvar-test-$$-$1
-      elif [ -w /sys/fs/cgroup/cgroup.subtree_control ] && grep -qw pids /sys/fs/cgroup/cgroup.controllers; then
-        echo +pids >/sys/fs/cgroup/cgroup.subtree_control 2>/dev/null || return 1
+      elif [ -w /sys/fs/cgroup/cgroup.subtree_control ] && grep -qw pids /sys/fs/cgroup/cgroup.controllers &&
+           echo +pids >/sys/fs/cgroup/cgroup.subtree_control 2>/dev/null; then
         group=/sys/fs/cgroup/zelvar-test-$$-$1
-      else
-        return 1
       fi
-      mkdir -p "$group" && echo "$1" >"$group/pids.max" || return 1
+      if [ -n "$group" ] && mkdir -p "$group" && echo "$1" >"$group/pids.max"; then
+        enter="echo \$\$ >$group/cgroup.procs;"
+        return 0
+      fi
+      group=""
+      ok "$2: skipped, this machine allows no pids cgroup"
+      return 1
+    }
+    # drop_group: removes the group of the last pids_group, its start ended.
+    drop_group() {
+      [ -z "$group" ] || rmdir "$group" 2>/dev/null
+      group=""
     }
     # Too few tasks for Qt's display connection and the bus thread its accessibility bridge
     # waits on: one clear line and status 1, not a start that hangs without a window.
     for limit in 1 2; do
       name="a task limit of $limit"
-      if ! pids_group "$limit"; then
-        ok "$name: skipped, this machine allows no pids cgroup"
-        continue
-      fi
+      pids_group "$limit" "$name" || continue
       set +e
-      timeout 30 bash -c "echo \$\$ >$group/cgroup.procs; exec \"\$0\"" "$bin" >"$tmp/hostile.out" 2>"$tmp/hostile.err"
+      timeout 30 bash -c "$enter exec \"\$0\"" "$bin" >"$tmp/hostile.out" 2>"$tmp/hostile.err"
       status=$?
       set -e
       if [ "$status" -ne 1 ]; then
@@ -265,8 +283,7 @@ case "$scenario" in
       else
         ok "$name: status 1, $(grep '^zelvar:' "$tmp/hostile.err")"
       fi
-      rmdir "$group" 2>/dev/null
-      group=""
+      drop_group
     done
     # name|the start, its program last
     cases=(
@@ -296,11 +313,8 @@ case "$scenario" in
         continue
       fi
       if [[ $how == pids* ]]; then
-        if ! pids_group "${how#pids }"; then
-          ok "$name: skipped, this machine allows no pids cgroup"
-          continue
-        fi
-        how="echo \$\$ >$group/cgroup.procs;"
+        pids_group "${how#pids }" "$name" || continue
+        how=$enter
       fi
       # Each start in a shell of its own that becomes the program.
       bash -c "$how exec \"\$0\"" "$bin" >"$tmp/hostile.out" 2>"$tmp/hostile.err" &
@@ -333,8 +347,7 @@ case "$scenario" in
           ok "$name: window $size, Ctrl+Q ends it with status 0"
         fi
       fi
-      [ -n "$group" ] && [[ $c == *"|pids"* ]] && rmdir "$group" 2>/dev/null
-      group=""
+      drop_group
     done
     ;;
   single-instance)
@@ -368,12 +381,7 @@ case "$scenario" in
     if [ "$status" -eq 0 ]; then ok "second start ended with status 0 after $elapsed ms"
     else bad "second start: status $status after $elapsed ms"; cat "$tmp/second.err"; fi
     if [ "$(zelvar_windows)" -eq 2 ]; then ok "no window of its own"; else bad "$(zelvar_windows) Zelvar windows, want 2"; fi
-    focused=""
-    for _ in $(seq 100); do
-      focused=$(xdotool getwindowfocus)
-      [ "$focused" = "$w1" ] && break
-      sleep 0.1
-    done
+    wait_focus "$w1"
     if [ "$focused" = "$w1" ]; then ok "the first window has the keyboard again"
     else bad "the keyboard is on window $focused, want the first's $w1"; fi
     # The first start ends the notification when it raises its window; the message may reach
@@ -393,12 +401,7 @@ case "$scenario" in
     status=$?
     set -e
     [ "$status" -eq 0 ] || bad "a start without a startup id: status $status"
-    focused=""
-    for _ in $(seq 100); do
-      focused=$(xdotool getwindowfocus)
-      [ "$focused" = "$w1" ] && break
-      sleep 0.1
-    done
+    wait_focus "$w1"
     if [ "$focused" = "$w1" ]; then ok "without a startup id too, the first window has the keyboard again"
     else bad "without a startup id the keyboard is on window $focused, want the first's $w1"; fi
 
