@@ -8,7 +8,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <regex>
@@ -30,6 +29,7 @@
 #include "platform/activation/activation.h"
 #include "plugins/generated_plugin_registrant.h"
 #include "support/desktop_sandbox.h"
+#include "support/startup_messages.h"
 
 namespace zelvar_test {
 namespace {
@@ -93,10 +93,9 @@ class StartupMessages final : public QAbstractNativeEventFilter {
  public:
   StartupMessages()
       : connection_(static_cast<xcb_connection_t*>(
-            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"))) {
-    begin_ = atom(connection_, "_NET_STARTUP_INFO_BEGIN");
-    more_ = atom(connection_, "_NET_STARTUP_INFO");
-    barrier_ = atom(connection_, "ZELVAR_TEST_BARRIER");
+            QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"))),
+        reader_(connection_),
+        barrier_(testing_support::internAtom(connection_, "ZELVAR_TEST_BARRIER")) {
     qApp->installNativeEventFilter(this);
   }
   ~StartupMessages() override { qApp->removeNativeEventFilter(this); }
@@ -104,21 +103,14 @@ class StartupMessages final : public QAbstractNativeEventFilter {
   StartupMessages& operator=(const StartupMessages&) = delete;
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if (type != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-    if (client->type == barrier_) {
+    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+        static_cast<const xcb_client_message_event_t*>(message)->type == barrier_) {
       barrierSeen_ = true;
       return true;
     }
-    if (client->type == begin_)
-      partial_.clear();
-    else if (client->type != more_)
-      return false;
-    const auto* bytes = reinterpret_cast<const char*>(client->data.data8);
-    const auto* end = static_cast<const char*>(std::memchr(bytes, '\0', 20));
-    partial_.append(bytes, end ? end - bytes : 20);
-    if (end) messages.push_back(std::exchange(partial_, {}));
+    reader_.take(event);
     return false;
   }
 
@@ -139,24 +131,14 @@ class StartupMessages final : public QAbstractNativeEventFilter {
     return QTest::qWaitFor([this] { return barrierSeen_; }, 10000);
   }
 
-  std::vector<std::string> messages;
+  // The startup-notification messages so far, oldest first.
+  const std::vector<std::string>& messages() const { return reader_.messages; }
 
  private:
-  static xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : 0;
-    std::free(reply);  // NOLINT(cppcoreguidelines-no-malloc): xcb's replies are malloc'ed
-    return atom;
-  }
-
   xcb_connection_t* connection_;
-  xcb_atom_t begin_ = 0;
-  xcb_atom_t more_ = 0;
-  xcb_atom_t barrier_ = 0;
+  testing_support::StartupMessageReader reader_;
+  xcb_atom_t barrier_;
   bool barrierSeen_ = false;
-  std::string partial_;
 };
 
 class OpenWebOnX11Test : public OpenWebEndToEndTest {
@@ -187,18 +169,19 @@ TEST_F(OpenWebOnX11Test, X11BrowserIsHandedAStartupIdWithTheClickTime) {
   // The window manager heard of the launch before it happened. The fake browser, like one that
   // hands the address to its running instance, never ends the launch: Zelvar does, within its
   // bound, and only then.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !startup.messages.empty(); }, 10000));
-  EXPECT_THAT(startup.messages,
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !startup.messages().empty(); }, 10000));
+  EXPECT_THAT(startup.messages(),
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" ")));
   const auto bound = std::chrono::milliseconds(desktop::launchFeedbackBound).count();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return startup.messages.size() > 1; }, static_cast<int>(bound) + 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return startup.messages().size() > 1; }, static_cast<int>(bound) + 10000));
   // Nothing of the launch is left to end, and whatever was sent before the barrier has arrived.
   ASSERT_TRUE(launchesSettle());
   const QObject* launches = qApp->findChild<QObject*>("desktop.x11_launches");
   ASSERT_NE(launches, nullptr);
   EXPECT_TRUE(launches->findChildren<QTimer*>().isEmpty());
   ASSERT_TRUE(startup.barrier());
-  EXPECT_THAT(startup.messages,
+  EXPECT_THAT(startup.messages(),
               ::testing::ElementsAre(::testing::StartsWith("new: ID=\"" + id[1].str() + "\" "),
                                      "remove: ID=\"" + id[1].str() + "\""));
 }

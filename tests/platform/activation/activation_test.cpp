@@ -1,9 +1,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "platform/activation/activation.h"
 #include "platform/activation/application_service.h"
 #include "platform/activation/token_check.h"
+#include "support/startup_messages.h"
 
 namespace {
 
@@ -71,13 +72,13 @@ TEST(ApplicationServiceTest, HandsOnOnlyAUsableToken) {
 // them: from a connection of the test's own.
 class StartupMessages {
  public:
-  StartupMessages() : connection_(xcb_connect(nullptr, nullptr)) {
+  StartupMessages() : connection_(xcb_connect(nullptr, nullptr)), reader_(connection_) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    root_ = screen->root;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-    begin_ = atom("_NET_STARTUP_INFO_BEGIN");
-    more_ = atom("_NET_STARTUP_INFO");
+    // Checked: the server applies the mask before the test goes on to send anything.
+    std::free(xcb_request_check(  // NOLINT(cppcoreguidelines-no-malloc)
+        connection_,
+        xcb_change_window_attributes_checked(connection_, screen->root, XCB_CW_EVENT_MASK, &mask)));
   }
   ~StartupMessages() { xcb_disconnect(connection_); }
   StartupMessages(const StartupMessages&) = delete;
@@ -89,12 +90,13 @@ class StartupMessages {
     static_cast<void>(QTest::qWaitFor(
         [&] {
           while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            take(event);
+            reader_.take(event);
             std::free(event);  // NOLINT(cppcoreguidelines-no-malloc)
           }
-          if (done_.empty()) return false;
-          message = done_.front();
-          done_.erase(done_.begin());
+          std::vector<std::string>& done = reader_.messages;
+          if (done.empty()) return false;
+          message = QByteArray::fromStdString(done.front());
+          done.erase(done.begin());
           return true;
         },
         5000));
@@ -102,34 +104,8 @@ class StartupMessages {
   }
 
  private:
-  xcb_atom_t atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : 0;
-    std::free(reply);  // NOLINT(cppcoreguidelines-no-malloc)
-    return atom;
-  }
-
-  void take(xcb_generic_event_t* event) {
-    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return;
-    const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-    if (message->type == begin_)
-      partial_.clear();
-    else if (message->type != more_)
-      return;
-    const char* data = reinterpret_cast<const char*>(message->data.data8);
-    const std::size_t length = strnlen(data, 20);
-    partial_.append(data, static_cast<qsizetype>(length));
-    if (length < 20) done_.push_back(std::exchange(partial_, {}));
-  }
-
   xcb_connection_t* connection_;
-  xcb_window_t root_ = 0;
-  xcb_atom_t begin_ = 0;
-  xcb_atom_t more_ = 0;
-  QByteArray partial_;
-  std::vector<QByteArray> done_;
+  testing_support::StartupMessageReader reader_;
 };
 
 // Qt's time of the last user action, as an input event would set it.
