@@ -1,19 +1,46 @@
 #include "platform/process/thread_budget.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace process {
 
 namespace {
 
+// The whole file, empty when unreadable; read(2), not a file stream, which would set up
+// libstdc++'s locale, 0.4 MiB of resident pages on every start that nothing else needs. These
+// /proc and cgroup files are small: anything past the cap is left unread.
+std::string readSmallFile(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  constexpr std::size_t cap = std::size_t{64} << 10;
+  char chunk[4096];
+  while (text.size() < cap) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
 // A pids.max or pids.current value; "max" and anything unreadable count as no limit.
 long readCount(const std::string& path) {
-  std::ifstream file(path);
+  const std::string text = readSmallFile(path);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin != end && (*begin == ' ' || *begin == '\t' || *begin == '\n')) ++begin;
   long value = 0;
-  if (!(file >> value)) return std::numeric_limits<long>::max();
+  if (std::from_chars(begin, end, value).ec != std::errc{}) return std::numeric_limits<long>::max();
   return value;
 }
 
@@ -38,17 +65,21 @@ long spareIn(const std::string& root, std::string group) {
 
 long spareTasks() {
   // "ID:controllers:path" lines: cgroup v1's pids controller, or v2's single hierarchy ("0::").
-  std::ifstream cgroups("/proc/self/cgroup");
+  const std::string cgroups = readSmallFile("/proc/self/cgroup");
   long spare = std::numeric_limits<long>::max();
-  for (std::string line; std::getline(cgroups, line);) {
+  std::string_view rest = cgroups;
+  while (!rest.empty()) {
+    const auto newline = rest.find('\n');
+    const std::string_view line = rest.substr(0, newline);
+    rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
     const auto first = line.find(':');
-    const auto second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string controllers = line.substr(first + 1, second - first - 1);
-    const std::string path = line.substr(second + 1);
+    const auto second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const std::string path(line.substr(second + 1));
     if (controllers == "pids")
       spare = std::min(spare, spareIn("/sys/fs/cgroup/pids", path));
-    else if (controllers.empty() && line.compare(0, 2, "0:") == 0)
+    else if (controllers.empty() && line.starts_with("0:"))
       spare = std::min(spare, spareIn("/sys/fs/cgroup", path));
   }
   return spare;
