@@ -2,11 +2,11 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -25,9 +25,10 @@ constexpr QSize smallestSize{360, 420};
 // The emblem at the sizes window managers ask for, drawn from the path drawing the build
 // compiled it to: no SVG is parsed and no icon-engine plug-in is loaded at start-up.
 QIcon appIcon() {
-  QFile file(QStringLiteral(":/host/app_icon.vicon"));
+  // From the resource itself, not through a QFile's buffered device (as the toolkit's icons).
+  const QResource resource(QStringLiteral(":/host/app_icon.vicon"));
   const std::optional<material::VectorIcon> emblem =
-      file.open(QIODevice::ReadOnly) ? material::VectorIcon::decode(file.readAll()) : std::nullopt;
+      resource.isValid() ? material::VectorIcon::decode(resource.uncompressedData()) : std::nullopt;
   QIcon icon;
   if (!emblem) return icon;
   for (const int size : {32, 128}) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QFile>
 #include <QPainter>
+#include <QResource>
 
 #include "material/vector/vector_icon.h"
 
@@ -17,10 +17,12 @@ Icon::Icon(const Options& options, QWidget* parent) : QWidget(parent), options_(
 
 namespace {
 
+// Read from the resource itself: a QFile reads through a buffered device, whose code sits in a
+// 64 KiB block of Qt Core that nothing else at start touches (64 KiB more resident memory).
 std::optional<VectorIcon> compiledIcon(const QString& name) {
-  QFile file(QStringLiteral(":/material/icons/outlined/%1.vicon").arg(name));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return VectorIcon::decode(file.readAll());
+  const QResource resource(QStringLiteral(":/material/icons/outlined/%1.vicon").arg(name));
+  if (!resource.isValid()) return std::nullopt;
+  return VectorIcon::decode(resource.uncompressedData());
 }
 
 }  // namespace
