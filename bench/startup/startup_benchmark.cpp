@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -162,10 +163,18 @@ std::vector<std::vector<StartSample>> measure(const std::vector<const Program*>&
                                               const Starter& start, const Settings& settings) {
   for (const Program* p : programs) start(*p);
   std::vector<std::vector<StartSample>> samples(programs.size());
+  // A start follows the previous program's final content by the quiet interval, 30 frames of a
+  // compositor's 60 Hz clock: each would begin at nearly the same point of its frame, and a
+  // program's time to its next frame would be the same in every run rather than spread over a
+  // frame as a user's start is. A pause of up to one frame before each start spreads them, the
+  // same pauses on every invocation.
+  std::mt19937 phases(20261219);
+  std::uniform_int_distribution<int> phaseUs(0, 16666);
   for (int i = 0; i < settings.runs; ++i)
     for (std::size_t k = 0; k < programs.size(); ++k) {
       const std::size_t which = (static_cast<std::size_t>(i) + k) % programs.size();
       if (settings.coldCache) dropPageCache();
+      std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(phases)));
       samples[which].push_back(start(*programs[which]));
     }
   return samples;
@@ -361,7 +370,9 @@ void printStages(const std::vector<const Program*>& programs,
     for (const char* stage : waylandStages) std::printf(" %12s", stage);
   std::printf(" %12s\n", "on screen");
   for (std::size_t k = 0; k < programs.size(); ++k) {
-    if (programs[k]->milestones.empty()) continue;
+    // On Wayland the compositor's view is there for every program, reports or not: two builds
+    // of the program (--program) compare by stage.
+    if (programs[k]->milestones.empty() && !wayland) continue;
     std::printf("  %-24s", programs[k]->label);
     std::size_t m = 0;
     for (const char* stage : stages) {

@@ -24,6 +24,7 @@
 #include "platform/startup/compositor_decorations.h"
 #include "platform/startup/process_app_id.h"
 #include "platform/startup/startup_preload.h"
+#include "platform/startup/wayland_graphics_preload.h"
 #include "plugins/generated_plugin_registrant.h"
 
 namespace zelvar::host {
@@ -82,6 +83,8 @@ int runHostOnStack(int& argc, char** argv, const std::function<void(HostWindow&)
   if (instance.settle() == SingleInstance::Role::secondary) return end(0);
   // Before the window is first shown.
   CompositorDecorations decorations;
+  // While the content is built, what showing the window will open where Qt draws the decorations.
+  const WaylandGraphicsPreload graphics;
   QApplication::setApplicationName(QString::fromUtf8(zelvar::identity::appName));
   QApplication::setApplicationVersion(QString::fromUtf8(zelvar::identity::version));
   QApplication::setOrganizationName(QString::fromUtf8(zelvar::identity::organization));

@@ -1,0 +1,9 @@
+#include "platform/startup/wayland_graphics_preload.h"
+
+// macOS and Windows have no Wayland plug-in.
+
+namespace zelvar::host {
+
+WaylandGraphicsPreload::WaylandGraphicsPreload() = default;
+
+}  // namespace zelvar::host
