@@ -1,5 +1,6 @@
 #include "process_sample.h"
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,6 +73,11 @@ ProcessSample ProcessSample::of(pid_t pid) {
       // A thread that ended while we looked is left out.
     }
   }
+  // The process's own clock counts the threads that have ended too (start-up helpers).
+  clockid_t clock{};
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &used) == 0)
+    s.cpuNs = static_cast<std::int64_t>(used.tv_sec) * 1000000000 + used.tv_nsec;
   return s;
 }
 

@@ -16,7 +16,7 @@ struct ProcessSample {
   std::int64_t fileKb = 0;         // RssFile + RssShmem
   std::int64_t majorFaults = 0;    // page faults that had to read from disk
   std::int64_t cpuTicks = 0;       // utime + stime, all threads, in clock ticks
-  std::int64_t cpuNs = 0;          // on-CPU time of all threads (schedstat)
+  std::int64_t cpuNs = 0;          // on-CPU time of all threads, ended ones too
   std::int64_t mainCpuNs = 0;      // the same, main thread only
   std::int64_t mainVoluntary = 0;  // voluntary context switches of the main (UI) thread
   std::int64_t mainInvoluntary = 0;
