@@ -21,11 +21,11 @@ namespace {
 // Qt's choices, where the environment leaves them to it, and the drivers' where it leaves them
 // to Mesa.
 bool defaultsInPlace() {
-  for (const char* variable :
-       {"QT_WAYLAND_DISABLE_WINDOWDECORATION", "QT_WAYLAND_SHELL_INTEGRATION", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION",
-        "QT_WAYLAND_DECORATION", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "LIBGL_DRIVERS_PATH",
-        "LIBGL_ALWAYS_SOFTWARE", "MESA_LOADER_DRIVER_OVERRIDE", "GALLIUM_DRIVER", "EGL_PLATFORM",
-        "__EGL_VENDOR_LIBRARY_FILENAMES", "__EGL_VENDOR_LIBRARY_DIRS"})
+  for (const char* variable : {"QT_WAYLAND_DISABLE_WINDOWDECORATION", "QT_WAYLAND_SHELL_INTEGRATION",
+                               "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "QT_WAYLAND_DECORATION",
+                               "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "LIBGL_DRIVERS_PATH",
+                               "LIBGL_ALWAYS_SOFTWARE", "MESA_LOADER_DRIVER_OVERRIDE", "GALLIUM_DRIVER",
+                               "EGL_PLATFORM", "__EGL_VENDOR_LIBRARY_FILENAMES", "__EGL_VENDOR_LIBRARY_DIRS"})
     if (qEnvironmentVariableIsSet(variable)) return false;
   return true;
 }
@@ -51,7 +51,8 @@ std::string driverBeside(void* egl, const char* driver) {
   if (dlinfo(egl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
   // By the folder's real name, as Mesa names it (/lib is /usr/lib's link on Debian).
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::canonical(std::filesystem::path(map->l_name).parent_path(), error);
+  const std::filesystem::path folder =
+      std::filesystem::canonical(std::filesystem::path(map->l_name).parent_path(), error);
   const std::filesystem::path file = folder / "dri" / (std::string(driver) + "_dri.so");
   return !error && std::filesystem::is_regular_file(file, error) ? file.string() : std::string();
 }
@@ -74,9 +75,9 @@ WaylandGraphicsPreload::WaylandGraphicsPreload() {
     return;
   const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath);
   std::vector<std::string> plugins;
-  for (const char* plugin :
-       {"/wayland-shell-integration/libxdg-shell.so", "/wayland-graphics-integration-client/libqt-plugin-wayland-egl.so",
-        "/wayland-decoration-client/libbradient.so"}) {
+  for (const char* plugin : {"/wayland-shell-integration/libxdg-shell.so",
+                             "/wayland-graphics-integration-client/libqt-plugin-wayland-egl.so",
+                             "/wayland-decoration-client/libbradient.so"}) {
     const std::string file = (folder + QLatin1String(plugin)).toStdString();
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return;
