@@ -7,7 +7,7 @@
 namespace url_launcher {
 namespace {
 
-QObject* application() {
+QObject* answeringApplication() {
   auto* app = QCoreApplication::instance();
   if (!app) throw std::logic_error("A launch request needs a QCoreApplication to answer on");
   return app;
@@ -16,7 +16,7 @@ QObject* application() {
 }  // namespace
 
 PendingLaunch::PendingLaunch(QString address, std::chrono::milliseconds timeout)
-    : QObject(application()), address_(std::move(address)), mailbox_(async::AppMailbox::ofApplication()) {
+    : QObject(answeringApplication()), address_(std::move(address)), mailbox_(async::AppMailbox::ofApplication()) {
   setObjectName(QStringLiteral("url_launcher.pending_launch"));
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
