@@ -16,7 +16,9 @@ QObject* answeringApplication() {
 }  // namespace
 
 PendingLaunch::PendingLaunch(QString address, std::chrono::milliseconds timeout)
-    : QObject(answeringApplication()), address_(std::move(address)), mailbox_(async::AppMailbox::ofApplication()) {
+    : QObject(answeringApplication()),
+      address_(std::move(address)),
+      mailbox_(async::AppMailbox::ofApplication()) {
   setObjectName(QStringLiteral("url_launcher.pending_launch"));
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
