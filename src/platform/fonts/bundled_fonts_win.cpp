@@ -10,8 +10,10 @@ namespace zelvar::host {
 int registerBundledFonts(const QString& folder) {
   const QDir dir(folder);
   int registered = 0;
-  for (const QString& name :
-       dir.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
+  // The suffixes compared here: name filters would compile a regular expression, 2 to 3 ms of
+  // the start under Wine.
+  for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+    if (!name.endsWith(u".otf", Qt::CaseInsensitive) && !name.endsWith(u".ttf", Qt::CaseInsensitive)) continue;
     const QString path = dir.filePath(name);
     QFile file(path);
     // From memory, not by file name: Qt then takes each face's weight from the font itself,

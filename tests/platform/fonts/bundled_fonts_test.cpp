@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
@@ -14,13 +16,16 @@ namespace {
 #ifdef _WIN32
 // Windows maps weights by the faces' weight classes, which Debian's Sora files declare far too
 // low: the mended copies beside the executable must give each weight the face Linux gives it,
-// and a damaged file is left out with the others still registered.
+// a damaged file is left out with the others still registered, and other files are passed over.
 TEST(BundledFontsTest, GiveEveryWeightItsFaceAndSkipWhatCannotBeRead) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString fonts = QCoreApplication::applicationDirPath() + "/fonts/";
-  for (const char* face : {"Sora-Regular.otf", "Sora-ExtraBold.otf"})
-    ASSERT_TRUE(QFile::copy(fonts + face, dir.filePath(face))) << face;
+  // A suffix counts in any case, and only at the end of the name.
+  for (const auto& [face, copy] : {std::pair{"Sora-Regular.otf", "Sora-Regular.otf"},
+                                   std::pair{"Sora-ExtraBold.otf", "SORA-EXTRABOLD.OTF"},
+                                   std::pair{"Sora-Regular.otf", "Sora-Regular.otf.bak"}})
+    ASSERT_TRUE(QFile::copy(fonts + face, dir.filePath(copy))) << copy;
   QFile broken(dir.filePath("Broken.otf"));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
   broken.write("not a font");
