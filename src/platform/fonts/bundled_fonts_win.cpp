@@ -13,7 +13,8 @@ int registerBundledFonts(const QString& folder) {
   // The suffixes compared here: name filters would compile a regular expression, 2 to 3 ms of
   // the start under Wine.
   for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-    if (!name.endsWith(u".otf", Qt::CaseInsensitive) && !name.endsWith(u".ttf", Qt::CaseInsensitive)) continue;
+    if (!name.endsWith(u".otf", Qt::CaseInsensitive) && !name.endsWith(u".ttf", Qt::CaseInsensitive))
+      continue;
     const QString path = dir.filePath(name);
     QFile file(path);
     // From memory, not by file name: Qt then takes each face's weight from the font itself,
