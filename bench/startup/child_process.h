@@ -45,4 +45,10 @@ class ChildProcess {
 // CLOCK_MONOTONIC now, in nanoseconds: the clock the programs' milestones use.
 std::int64_t monotonicNs();
 
+// Starts args[0], looked up in PATH, with `environment`, its input from /dev/null and its output
+// and errors on `outputFd` (/dev/null when -1), so that nothing it leaves running holds the
+// benchmark's own output open. Returns its pid; throws std::runtime_error if it cannot start.
+pid_t spawnQuiet(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                 int outputFd = -1);
+
 }  // namespace bench

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+
+#include "child_process.h"
 
 extern char** environ;
 
@@ -20,24 +21,17 @@ LineDaemon::LineDaemon(const std::function<std::vector<std::string>(int fd)>& co
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  std::vector<std::string> args = commandLine(fds[1]);
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const int error = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (error != 0) {
+  const std::vector<std::string> args = commandLine(fds[1]);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  try {
+    pid_ = spawnQuiet(args, environment);
+  } catch (...) {
     close(fds[0]);
-    throw std::runtime_error("cannot start " + args[0] + " (is it installed?): " + std::strerror(error));
+    close(fds[1]);
+    throw;
   }
+  close(fds[1]);
 
   pollfd fd{.fd = fds[0], .events = POLLIN, .revents = 0};
   while (line_.find('\n') == std::string::npos && poll(&fd, 1, 10'000) > 0) {

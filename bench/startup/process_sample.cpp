@@ -1,5 +1,7 @@
 #include "process_sample.h"
 
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,14 @@
 #include <string_view>
 
 namespace bench {
+
+std::int64_t residentKb(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  std::int64_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  static const long pageKb = sysconf(_SC_PAGESIZE) / 1024;
+  return resident * pageKb;
+}
 
 namespace {
 

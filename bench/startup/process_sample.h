@@ -42,4 +42,8 @@ struct ThreadActivity {
 };
 ThreadActivity activityBetween(const ProcessSample& before, const ProcessSample& after);
 
+// The process's resident memory (VmRSS) alone, read cheaply enough to take after every frame:
+// one small /proc file, where ProcessSample reads every thread's. 0 if the process is gone.
+std::int64_t residentKb(pid_t pid);
+
 }  // namespace bench

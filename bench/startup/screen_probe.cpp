@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "process_sample.h"
 
 namespace bench {
 
@@ -29,14 +30,6 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 template <typename T>
 Reply<T> owned(T* reply) {
   return Reply<T>(reply, &std::free);
-}
-
-std::int64_t residentKb(pid_t pid) {
-  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-  std::int64_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  static const long pageKb = sysconf(_SC_PAGESIZE) / 1024;
-  return resident * pageKb;
 }
 
 // One read-back of the window: a hash of its pixels and whether they are all one colour.

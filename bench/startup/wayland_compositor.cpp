@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "process_sample.h"
 
 namespace bench {
 
@@ -28,14 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-std::int64_t residentKb(pid_t pid) {
-  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-  std::int64_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  static const long pageKb = sysconf(_SC_PAGESIZE) / 1024;
-  return resident * pageKb;
-}
 
 // One line of libwayland's debug log: "[1353943.245]  -> wl_callback@26.done(1234)" (an event
 // the compositor sent) or "[1353943.245] wl_surface@18.commit()" (a request it received).
@@ -98,24 +90,6 @@ std::string_view objectArgument(std::string_view args, int n) {
   }
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int errorFd) {
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, errorFd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
-  pid_t pid = -1;
-  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + args[0] + ": " + std::strerror(error));
-  return pid;
-}
-
 }  // namespace
 
 std::vector<std::string> sessionUser() {
@@ -160,7 +134,7 @@ WaylandCompositor::WaylandCompositor(Kind kind, int width, int height,
   log_ = fds[0];
   fcntl(log_, F_SETFL, O_NONBLOCK);
   try {
-    pid_ = spawn(args, env, fds[1]);
+    pid_ = spawnQuiet(args, env, fds[1]);
   } catch (...) {
     close(fds[1]);
     close(log_);
