@@ -84,7 +84,7 @@ int runHostOnStack(int& argc, char** argv, const std::function<void(HostWindow&)
   // Before the window is first shown.
   CompositorDecorations decorations;
   // While the content is built, what showing the window will open where Qt draws the decorations.
-  const WaylandGraphicsPreload graphics;
+  preloadWaylandGraphics();
   QApplication::setApplicationName(QString::fromUtf8(zelvar::identity::appName));
   QApplication::setApplicationVersion(QString::fromUtf8(zelvar::identity::version));
   QApplication::setOrganizationName(QString::fromUtf8(zelvar::identity::organization));

@@ -69,7 +69,7 @@ void load(const std::vector<std::string>& plugins) {
 
 }  // namespace
 
-WaylandGraphicsPreload::WaylandGraphicsPreload() {
+void preloadWaylandGraphics() {
   if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !defaultsInPlace() ||
       !mesaAlone() || !process::threadsToSpare())
     return;

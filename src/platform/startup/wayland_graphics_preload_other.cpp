@@ -4,6 +4,6 @@
 
 namespace zelvar::host {
 
-WaylandGraphicsPreload::WaylandGraphicsPreload() = default;
+void preloadWaylandGraphics() {}
 
 }  // namespace zelvar::host

@@ -16,7 +16,7 @@
 
 namespace {
 
-using zelvar::host::WaylandGraphicsPreload;
+using zelvar::host::preloadWaylandGraphics;
 
 // The files mapped into this process, by identity (device and inode), with every name each is
 // mapped by.
@@ -49,7 +49,7 @@ TEST(WaylandGraphicsPreloadTest, LoadsWhatShowingTheWindowOpensOnceAhead) {
   ASSERT_TRUE(QGuiApplication::platformName().startsWith("wayland"));
   if (!std::ifstream("/usr/share/glvnd/egl_vendor.d/50_mesa.json")) GTEST_SKIP() << "no Mesa EGL here";
   ASSERT_FALSE(mapped("_dri.so")) << "a driver was loaded before the preload";
-  const WaylandGraphicsPreload preload;
+  preloadWaylandGraphics();
   EXPECT_TRUE(QTest::qWaitFor([] { return mapped("libEGL_mesa") && mapped("_dri.so"); }, 20000));
 
   QWidget window;
